@@ -2,7 +2,7 @@
 // outline pieces by kind, then the outline extraction per layer found.
 //
 //   make bench && build-bench/bench/board_outline_bench
-#include "geometry/qbtIDFPolygonsOutline.h"
+#include "outline/qbtIDFPolygonsOutline.h"
 #include "support/TestProvider.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // qbtIDFPCBWrapperObjects.h.
 #pragma once
 
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 #include "platform/Classes.h"
 #include "platform/Interfaces.h"
 

@@ -10,7 +10,7 @@
 //   conversion to and from IDF point lists
 #pragma once
 
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 
 #include <functional>
 #include <memory>

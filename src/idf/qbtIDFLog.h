@@ -2,7 +2,7 @@
 // they were added. It decides the outcome of a run and becomes its reports.
 #pragma once
 
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 #include "report/RT_Report.h"
 
 #include <array>

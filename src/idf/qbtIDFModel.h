@@ -16,7 +16,7 @@
 #pragma once
 
 #include "geometry/qbtIDFPolygons.h"
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 
 #include <array>
 #include <cstdint>

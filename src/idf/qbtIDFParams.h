@@ -8,7 +8,7 @@
 //   FormatLength, ParseLength
 #pragma once
 
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // the LoadFromText bodies of the board and library files (qbtIDFReader.cpp).
 #pragma once
 
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 #include "idf/qbtIDFModel.h"
 #include "platform/Classes.h"
 

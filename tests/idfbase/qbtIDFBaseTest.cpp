@@ -1,4 +1,4 @@
-#include "idf/qbtIDFBase.h"
+#include "idfbase/qbtIDFBase.h"
 
 #include <cfloat>
 #include <cstring>

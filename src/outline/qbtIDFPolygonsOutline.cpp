@@ -2,7 +2,7 @@
 // plain forms (a pool scanned from its end after every join; every run of a loop extracted and
 // compared) without their cost: joinable pieces are found through their end points, and runs are
 // compared vertex by vertex as they are walked, without building them.
-#include "geometry/qbtIDFPolygonsOutline.h"
+#include "outline/qbtIDFPolygonsOutline.h"
 
 #include <algorithm>
 #include <array>

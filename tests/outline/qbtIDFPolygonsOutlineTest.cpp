@@ -1,4 +1,4 @@
-#include "geometry/qbtIDFPolygonsOutline.h"
+#include "outline/qbtIDFPolygonsOutline.h"
 
 #include "support/TestProvider.h"
 
