@@ -2,8 +2,11 @@
 // and the warnings, with their place in the file, for what it cannot import.
 #include "idf/qbtIDFLog.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/TempDir.h"
 #include "support/TestProvider.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace qbt {
@@ -216,7 +219,8 @@ TEST_F(ImportTest, PlacementKeepOutsBecomeRoomsUnlessThere) {
   }
   EXPECT_EQ(C[2]->Rec.BoundingPolygon->Count(), 5); // the cutout is dropped
   ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_NE(Warnings()[0].find("Line : 30  Char : 4"), std::string::npos) << testing::PrintToString(Warnings()[0]);
+  EXPECT_NE(Warnings()[0].find("Line : 30  Char : 4"), std::string::npos)
+      << testing::PrintToString(Warnings()[0]);
   EXPECT_NE(Warnings()[0].find("Outline contains additional cutouts which were ignored."),
             std::string::npos);
 }
@@ -333,6 +337,68 @@ TEST_F(ImportTest, RoutingKeepOutsAlreadyOnTheBoardAreNotAddedAgain) {
   EXPECT_EQ(Changes()[0]->Rec.Angle, 45);
   EXPECT_EQ(Changes()[1]->Rec.Width, 6);
   EXPECT_TRUE(Warnings().empty());
+}
+
+} // namespace
+} // namespace qbt
+
+namespace qbt {
+namespace {
+
+// Files of other systems import into an empty board without failing, every warning names its
+// place, and importing them again into the board so made asks only for what cannot be compared.
+TEST(ImportCorpus, ForeignFilesImportAndReimportQuietly) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> Files;
+  std::error_code Ec;
+  for (fs::recursive_directory_iterator It(fs::path(QBT_SHARED_DIR) / "corpus" / "idf", Ec), End;
+       !Ec && It != End; It.increment(Ec)) {
+    if (It->is_regular_file() && SameText(It->path().extension().string(), ".emn") &&
+        test::ReadBytes(It->path().string()).find("PANEL_FILE") == std::string::npos) {
+      Files.push_back(It->path());
+    }
+  }
+  if (Files.empty()) {
+    GTEST_SKIP() << "no IDF corpus under " << QBT_SHARED_DIR << "/corpus/idf";
+  }
+  std::sort(Files.begin(), Files.end());
+  test::TTestCoordConvert Coords;
+  for (const fs::path& Path : Files) {
+    SCOPED_TRACE(Path.string());
+    const TQBTRef<TTestProvider> Board = TTestProvider::Create();
+    std::vector<TQBTChangeKind> Second;
+    for (int Run = 0; Run < 2; ++Run) {
+      GetLog().Clear();
+      TQBTIDFFilePCB File(Path.string(), Board);
+      File.LoadFromFile(Path.string());
+      const TQBTIDFUnitsDef Units = File.BoardFile.Header.Units;
+      File.LibraryFile.NormalizeUnits(Units);
+      File.ConvertToThou(Units);
+      File.ImportBoardOutline();
+      File.ImportDrilledHoles();
+      File.ImportComponentPlacements();
+      File.ImportPlacementKeepouts();
+      File.ImportPlacementGroupAreas();
+      File.ImportPlacementOutlines();
+      File.ImportRoutingKeepouts();
+      for (int I = 0; I < GetLog().Count(); ++I) {
+        EXPECT_EQ(GetLog().Items(I)->Text.rfind("File : " + Path.string() + "\r\nLine : ", 0), 0u)
+            << GetLog().Items(I)->Text;
+      }
+      const TQBTApplyToBoardItems& Changes = File.ApplyToBoard->Changes;
+      EXPECT_GT(Changes.Count(), 0);
+      for (int I = 0; I < Changes.Count(); ++I) {
+        File.ApplyToBoard->ApplyChange(*Changes.Items(I));
+        if (Run == 1) {
+          Second.push_back(Changes.Items(I)->ChangeKind);
+        }
+      }
+    }
+    for (TQBTChangeKind Kind : Second) {
+      EXPECT_TRUE(Kind == chUpdateBoardOutline || Kind == chCreateRegion) << int(Kind);
+    }
+  }
+  GetLog().Clear();
 }
 
 } // namespace
