@@ -414,7 +414,7 @@ std::unique_ptr<TScriptedPresenter> TScriptedPresenter::FromFile(const std::stri
   try {
     return std::make_unique<TScriptedPresenter>(ParseJson(Text.str()));
   } catch (const EJsonError& E) {
-    throw EJsonError(FileName + ": " + E.Message(), E.Line(), E.Column());
+    throw E.InFile(FileName);
   }
 }
 

@@ -10,6 +10,10 @@ EJsonError::EJsonError(std::string Message, int32_t Line, int32_t Column)
                 Message),
       FLine(Line), FColumn(Column) {}
 
+EJsonError EJsonError::InFile(std::string_view FileName) const {
+  return EJsonError(TWholeMessage{}, std::string(FileName) + ": " + Message(), FLine, FColumn);
+}
+
 const TJsonValue* TJsonValue::Find(std::string_view Name) const {
   for (const auto& [Key, Value] : Object) {
     if (Key == Name) {

@@ -17,10 +17,15 @@ namespace qbt {
 class EJsonError : public Exception {
 public:
   EJsonError(std::string Message, int32_t Line, int32_t Column);
+  // The same error, its message preceded by the name of the file read.
+  EJsonError InFile(std::string_view FileName) const;
   int32_t Line() const { return FLine; }
   int32_t Column() const { return FColumn; }
 
 private:
+  struct TWholeMessage {};
+  EJsonError(TWholeMessage, std::string Message, int32_t Line, int32_t Column)
+      : Exception(std::move(Message)), FLine(Line), FColumn(Column) {}
   int32_t FLine;
   int32_t FColumn;
 };
