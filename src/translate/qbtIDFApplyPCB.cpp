@@ -3,6 +3,8 @@
 
 #include "geometry/qbtIDFPolygons.h"
 #include "idf/qbtIDFModel.h"
+#include "platform/Dialogs.h"
+#include "ui/qbtIDFDlgProcessIntf.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,8 @@ namespace qbt {
 namespace {
 
 constexpr const char* SCanNotApply = "Can not apply this change";
+constexpr const char* SNothingToImport = "File does not contain any information to import.";
+constexpr const char* SApplyCaption = "Apply changes to the board";
 
 // Subjects, by index into ChangeSubjectWords.
 enum : uint8_t {
@@ -125,18 +129,16 @@ void TQBTApplyToBoardItem::Assign(const TQBTIDFPersistent& Source) {
 TQBTApplyToBoardItems::TQBTApplyToBoardItems(TQBTRef<IQBTPCBObjectList> ObjectList)
     : TQBTIDFCollection(&NewItemOf<TQBTApplyToBoardItem>), ObjectList(std::move(ObjectList)) {}
 
-std::vector<bool> TQBTApplyToBoardItems::GetChecks() const {
-  std::vector<bool> Checked;
-  for (int I = 0; I < Count(); ++I) {
-    Checked.push_back(!Items(I)->Excluded);
-  }
-  return Checked;
+std::string TQBTApplyToBoardItems::ChangeDescription(int Index, TQBTIDFUnitsDef Units) const {
+  return GetChangeDescription(*this, *Items(Index), Units);
 }
 
-void TQBTApplyToBoardItems::SetChecks(const std::vector<bool>& Checked) {
-  for (int I = 0; I < Count(); ++I) {
-    Items(I)->Excluded = static_cast<size_t>(I) >= Checked.size() || !Checked[I];
-  }
+void TQBTApplyToBoardItems::ChangeParameters(int Index, TQBTIDFUnitsDef Units,
+                                             const TAddParameterRow& AddRow) const {
+  GetChangeParameters(*this, *Items(Index), Units,
+                      [&](const std::string& Name, const std::string& New, const std::string& Old) {
+                        AddRow(Name, New, Old);
+                      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,6 +392,58 @@ void TQBTApplyToBoard::AddRegionChange(TQBTIDFPointsList* Points, uint8_t Layer,
   R.Layer = Layer;
   R.IsKeepOut = IsKeepOut;
   AddChange(chCreateRegion, R);
+}
+
+bool TQBTApplyToBoard::ApplyChanges() {
+  const TQBTRef<IQBTPCBObjectProvider> P = Provider();
+  if (P) {
+    P->BeginModify();
+  }
+  bool Applied = false;
+  try {
+    Applied = ApplyChosenChanges();
+  } catch (...) {
+    if (P) {
+      P->EndModify();
+    }
+    throw;
+  }
+  if (P) {
+    P->EndModify();
+  }
+  return Applied;
+}
+
+bool TQBTApplyToBoard::ApplyChosenChanges() {
+  if (Changes.Count() == 0) {
+    MessageBox(SNothingToImport, "Information", mtInformation, mbOK);
+    return true;
+  }
+  TQBTIDFExportImportParams& Params = GetParams();
+  if (!ExecuteApplyChangesDialog(Changes, Params, ReportText)) {
+    return false;
+  }
+  const TQBTRef<IQBTProcessDlgManager> Progress = GetProcessDlgManager();
+  Progress->DefineProcessCount(ApplyChangesProcessID, Changes.Count());
+  Progress->SetCaption(SApplyCaption);
+  const TQBTProcessDlgItemRef Process = Progress->StartProcess(ApplyChangesProcessID, "");
+  try {
+    for (int I = 0; I < Changes.Count(); ++I) {
+      const TQBTApplyToBoardItem& Item = *Changes.Items(I);
+      Progress->AddLine(GetChangeDescription(Item, Params.DisplayUnits));
+      ApplyChange(Item);
+      Progress->SetProcessPosition(Process, I + 1);
+      if (Progress->Cancelled()) {
+        Progress->EndProcess(Process);
+        return false;
+      }
+    }
+  } catch (...) {
+    Progress->EndProcess(Process);
+    throw;
+  }
+  Progress->EndProcess(Process);
+  return true;
 }
 
 void TQBTApplyToBoard::ApplyChange(const TQBTApplyToBoardItem& Item) {

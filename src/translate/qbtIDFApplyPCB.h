@@ -9,6 +9,7 @@
 
 #include "board/qbtIDFPCBWrapper.h"
 #include "idf/qbtIDFParams.h"
+#include "ui/qbtIDFApplyForm.h"
 
 #include <array>
 #include <cstdint>
@@ -74,7 +75,8 @@ public:
   void Assign(const TQBTIDFPersistent& Source) override;
 };
 
-class TQBTApplyToBoardItems : public TQBTIDFCollection {
+// The changes, as the Apply Changes dialog lists them.
+class TQBTApplyToBoardItems : public TQBTIDFCollection, public IQBTApplyChangesItems {
 public:
   explicit TQBTApplyToBoardItems(TQBTRef<IQBTPCBObjectList> ObjectList = nullptr);
   QBT_CLASS_NAME(TQBTApplyToBoardItems)
@@ -89,10 +91,13 @@ public:
   // Describes the changes: layer names and the current state of changed objects.
   TQBTRef<IQBTPCBObjectList> ObjectList;
 
-  // Dialog support: Checked[i] is true when item i is not excluded; reading them back sets
-  // every item's Excluded.
-  std::vector<bool> GetChecks() const;
-  void SetChecks(const std::vector<bool>& Checked);
+  // IQBTApplyChangesItems
+  int ChangeCount() const override { return Count(); }
+  std::string ChangeDescription(int Index, TQBTIDFUnitsDef Units) const override;
+  void ChangeParameters(int Index, TQBTIDFUnitsDef Units,
+                        const TAddParameterRow& AddRow) const override;
+  bool ChangeExcluded(int Index) const override { return Items(Index)->Excluded; }
+  void SetChangeExcluded(int Index, bool Excluded) override { Items(Index)->Excluded = Excluded; }
 };
 
 // The words and record of one change, as the dialog shows them.
@@ -126,10 +131,8 @@ std::string FormatParameterValue(const TQBTApplyToBoardItems& Items, const TQBTP
 // ---------------------------------------------------------------------------------------------
 // The change list
 
-// Shows the changes and lets the user exclude some; true when confirmed, Items then holding the
-// user's choices.
-using TQBTApplyChangesDialog = std::function<bool(
-    TQBTApplyToBoardItems& Items, TQBTIDFExportImportParams& Params, const std::string& Report)>;
+// The progress process of applying the changes.
+inline constexpr const char* ApplyChangesProcessID = "{5A7E4935-4AF5-4775-A137-ED2125A30A0C}";
 
 class TQBTApplyToBoard final : public TQBTInterfacedObject<IInterface> {
 public:
@@ -173,6 +176,8 @@ public:
 
 private:
   ~TQBTApplyToBoard() override = default;
+  // The dialog and the progress, inside the modify bracket.
+  bool ApplyChosenChanges();
   TQBTRef<IQBTPCBObjectProvider> Provider() const;
 };
 

@@ -1,6 +1,9 @@
 #include "translate/qbtIDFApplyPCB.h"
 
+#include "platform/FormPresenters.h"
+#include "support/DrivingPresenter.h"
 #include "support/TestProvider.h"
+#include "ui/qbtIDFProgressForm.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -213,11 +216,91 @@ TEST_F(ChangeList, CopiesShareOutlinesAndCarryChecks) {
   ASSERT_EQ(Copy.Count(), 2);
   EXPECT_EQ(Copy.Items(0)->Rec.BoundingPolygon, &Outline);
   EXPECT_EQ(Copy.Items(1)->Rec.Name, "A");
-  Copy.SetChecks({true, false});
-  EXPECT_EQ(Copy.GetChecks(), (std::vector<bool>{true, false}));
+  Copy.SetChangeExcluded(1, true);
   List->Changes.Assign(Copy);
   EXPECT_FALSE(List->Changes.Items(0)->Excluded);
   EXPECT_TRUE(List->Changes.Items(1)->Excluded);
+}
+
+// Five changes applied through the dialog and the progress, as the script answers them.
+class ApplyChanges : public ChangeList {
+protected:
+  void SetUp() override {
+    List->AddTrackChange(Pt(1, 0), Pt(2, 0), 5, 1, true);
+    List->AddTrackChange(Pt(3, 0), Pt(4, 0), 5, 1, true);
+    List->AddFillChange({Pt(1, 1), Pt(2, 2)}, true, 1);
+    List->AddTrackChange(Pt(5, 0), Pt(6, 0), 5, 1, true);
+    List->AddTrackChange(Pt(7, 0), Pt(8, 0), 5, 1, true);
+    List->ReportText = "report";
+    GetParams().DisplayUnits = udTHOU;
+  }
+  void TearDown() override { FreeProgressForm(); }
+
+  // Runs ApplyChanges under the script; the operations the board saw, modify bracket included.
+  std::vector<std::string> Apply(std::string_view Script, bool Expected) {
+    TScriptedPresenter Presenter(ParseJson(Script));
+    test::ScopedFormPresenter Installed(Presenter);
+    EXPECT_EQ(List->ApplyChanges(), Expected);
+    return Operations();
+  }
+  std::vector<std::string> Operations() const {
+    std::vector<std::string> Names;
+    for (const auto& Call : Board->Calls) {
+      Names.push_back(Call.Operation);
+    }
+    return Names;
+  }
+  std::vector<std::string> ProgressLines() { return GetProgressForm().Memo.Lines; }
+};
+
+TEST_F(ApplyChanges, TheChosenChangesAreAppliedAndEveryOneIsListed) {
+  const auto Ops = Apply(R"({"forms": {"QBTIDFApplyChangesForm":
+      {"uncheck": {"ListOfChanges": [1, 3]}, "press": "&Apply"}}})",
+                         true);
+  EXPECT_EQ(Ops, (std::vector<std::string>{"BeginModify", "CreateTrack", "CreateFill",
+                                           "CreateTrack", "EndModify"}));
+  EXPECT_TRUE(List->Changes.Items(1)->Excluded);
+  EXPECT_TRUE(List->Changes.Items(3)->Excluded);
+  const auto Lines = ProgressLines();
+  ASSERT_GE(Lines.size(), 5u);
+  EXPECT_EQ(Lines[Lines.size() - 4], "Create track at (3.000mil,0.000mil) on [TopLayer] layer");
+}
+
+TEST_F(ApplyChanges, CancellingTheDialogAppliesNothing) {
+  EXPECT_EQ(Apply(R"({"forms": {"QBTIDFApplyChangesForm": {"press": "Cancel"}}})", false),
+            (std::vector<std::string>{"BeginModify", "EndModify"}));
+  EXPECT_FALSE(List->Changes.Items(1)->Excluded);
+}
+
+TEST_F(ApplyChanges, CancellingTheProgressKeepsWhatWasApplied) {
+  const auto Ops = Apply(R"({"forms": {"QBTIDFApplyChangesForm": {"press": "&Apply"},
+      "QBTProgressForm": {"cancel": {"process": "{5A7E4935-4AF5-4775-A137-ED2125A30A0C}",
+                                     "lines": 3}}}})",
+                         false);
+  EXPECT_EQ(Ops, (std::vector<std::string>{"BeginModify", "CreateTrack", "CreateTrack",
+                                           "CreateFill", "EndModify"}));
+}
+
+TEST_F(ApplyChanges, AnErrorEndsTheRunAtItsChange) {
+  Board->FailOn = "CreateFill";
+  TScriptedPresenter Presenter(
+      ParseJson(R"({"forms": {"QBTIDFApplyChangesForm": {"press": "&Apply"}}})"));
+  test::ScopedFormPresenter Installed(Presenter);
+  EXPECT_THROW(List->ApplyChanges(), Exception);
+  EXPECT_EQ(Operations(),
+            (std::vector<std::string>{"BeginModify", "CreateTrack", "CreateTrack", "EndModify"}));
+  // The process ended with the error: nothing keeps the progress dialog open.
+  EXPECT_FALSE(GetProgressForm().Visible());
+}
+
+TEST_F(ApplyChanges, AnEmptyListSaysSo) {
+  TQBTRef<TQBTApplyToBoard> Empty(new TQBTApplyToBoard(Objects));
+  test::DrivingPresenter Presenter;
+  EXPECT_TRUE(Empty->ApplyChanges());
+  ASSERT_EQ(Presenter.Boxes.size(), 1u);
+  EXPECT_EQ(Presenter.Boxes[0].Text, "File does not contain any information to import.");
+  EXPECT_EQ(Presenter.ModalShown, 0);
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"BeginModify", "EndModify"}));
 }
 
 } // namespace
