@@ -1,31 +1,15 @@
 // The host's number rules and the translation between point lists and host segments.
 #include "host/qbtIDFPCBVendraSegments.h"
 
-#include "util/qbtIDFProcs.h"
-
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-namespace qbt::vendra {
+namespace qbt::host {
 
 namespace {
 
 constexpr long double DegToRad = std::numbers::pi_v<long double> / 180.0L;
-
-// Nearest integer of a finite value, ties to even, without the 64-bit clamp of RoundMasked
-// getting in the way of the range check.
-long double RoundHalfEven(long double X) {
-  const long double Floor = std::floor(X);
-  const long double Fraction = X - Floor;
-  if (Fraction > 0.5L) {
-    return Floor + 1;
-  }
-  if (Fraction < 0.5L) {
-    return Floor;
-  }
-  return std::fmod(Floor, 2.0L) == 0 ? Floor : Floor + 1;
-}
 
 // Integer part plus the fraction rounded to Decimals places, as the host reports lengths.
 double RoundFraction(long double Value, long double Scale) {
@@ -73,10 +57,26 @@ void SinCos(long double Angle, long double& Sin, long double& Cos) {
 // ---------------------------------------------------------------------------------------------
 // Coordinates
 
+// Without the 64-bit clamp of RoundMasked, so that the range check sees the true value.
+long double RoundHalfEven(long double X) {
+  if (!std::isfinite(X)) {
+    return X;
+  }
+  const long double Floor = std::floor(X);
+  const long double Fraction = X - Floor;
+  if (Fraction > 0.5L) {
+    return Floor + 1;
+  }
+  if (Fraction < 0.5L) {
+    return Floor;
+  }
+  return std::fmod(Floor, 2.0L) == 0 ? Floor : Floor + 1;
+}
+
 int32_t RoundToCoord(long double Value) {
   constexpr long double Min = std::numeric_limits<int32_t>::min();
   constexpr long double Max = std::numeric_limits<int32_t>::max();
-  const long double Rounded = std::isfinite(Value) ? RoundHalfEven(Value) : Value;
+  const long double Rounded = RoundHalfEven(Value);
   if (!(Rounded >= Min && Rounded <= Max)) {
     throw Exception("Can not convert " + FloatToIDF(Value) +
                     " to a TCoord value: it lies outside the host's coordinate range.");
@@ -113,6 +113,18 @@ double NormalizeRotation(double Angle) {
 
 bool SameRotation(double A, double B) {
   return NormalizeRotation(A) == NormalizeRotation(B);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arcs
+
+void ArcPoint(int32_t CentreX, int32_t CentreY, int32_t Radius, double Angle, int32_t& X,
+              int32_t& Y) {
+  long double Sin = 0;
+  long double Cos = 0;
+  SinCos(Angle, Sin, Cos);
+  X = RoundToCoord(CentreX + RoundHalfEven(Cos * Radius));
+  Y = RoundToCoord(CentreY + RoundHalfEven(Sin * Radius));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,4 +244,4 @@ std::unique_ptr<TQBTIDFPointsList> PointsListOf(const std::vector<TOutlinePoint>
   return List;
 }
 
-} // namespace qbt::vendra
+} // namespace qbt::host

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace qbt::vendra {
+namespace qbt::host {
 
 // ---------------------------------------------------------------------------------------------
 // Coordinates: signed 32-bit integers of 1/10000 thousandth of an inch.
@@ -30,6 +30,9 @@ int32_t MilsToCoord(double Mils);
 double CoordToMMs(int32_t Coord);  // 5 decimals
 double CoordToMils(int32_t Coord); // 3 decimals
 
+// The nearest whole number, ties to even; a value that is not finite stays as it is.
+long double RoundHalfEven(long double X);
+
 // The nearest host integer to Value (ties to even); raises the conversion error outside the
 // 32-bit range, and for a value that is not a number.
 int32_t RoundToCoord(long double Value);
@@ -40,6 +43,14 @@ int32_t RoundToCoord(long double Value);
 // Angle brought into [0, 360).
 double NormalizeRotation(double Angle);
 bool SameRotation(double A, double B);
+
+// ---------------------------------------------------------------------------------------------
+// Arcs
+
+// The point at Angle degrees on the circle of Radius about (CentreX, CentreY), each coordinate
+// the centre's plus the rounded offset; exact on the quarter turns.
+void ArcPoint(int32_t CentreX, int32_t CentreY, int32_t Radius, double Angle, int32_t& X,
+              int32_t& Y);
 
 // ---------------------------------------------------------------------------------------------
 // Host segments
@@ -90,4 +101,4 @@ std::vector<TSegment> SegmentsFromPoints(const std::vector<TOutlinePoint>& Point
 // A point list of Points (LoopLabel 0).
 std::unique_ptr<TQBTIDFPointsList> PointsListOf(const std::vector<TOutlinePoint>& Points);
 
-} // namespace qbt::vendra
+} // namespace qbt::host

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace qbt::vendra {
+namespace qbt::host {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -161,4 +161,4 @@ TEST(VendraSegments, FewerSegmentsThanNeededReadAsAnEmptyList) {
 }
 
 } // namespace
-} // namespace qbt::vendra
+} // namespace qbt::host
