@@ -8,6 +8,7 @@
 #include "support/RegistrySandbox.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -180,9 +181,13 @@ TEST(DateTime, NowIsTheLocalClock) {
       Old != nullptr ? std::optional<std::string>(Old) : std::nullopt;
   ::setenv("TZ", "QBT-13:30", 1);
   ::tzset();
-  const std::time_t Before = std::time(nullptr);
+  // The fine clock, as Now reads it: time() may lag it by a tick.
+  const auto Seconds = [] {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  };
+  const std::time_t Before = Seconds();
   const TDateTimeRec T = Now();
-  const std::time_t After = std::time(nullptr);
+  const std::time_t After = Seconds();
   if (SavedZone) {
     ::setenv("TZ", SavedZone->c_str(), 1);
   } else {
