@@ -121,14 +121,21 @@ Rect BoundingRect(Host& H, const Object& Obj) {
     return E.ToRect();
   }
   case PCBID_PAD: {
-    int32_t Half = Obj.Hole / 2;
+    // The largest pad over the layers, turned pads by their circumscribed square.
+    double HX = Obj.Hole / 2.0;
+    double HY = HX;
     if (Obj.PadSizes) {
-      for (int32_t Size : *Obj.PadSizes) {
-        Half = std::max(Half, Size / 2);
+      for (size_t I = 0; I < 6; I += 2) {
+        HX = std::max(HX, (*Obj.PadSizes)[I] / 2.0);
+        HY = std::max(HY, (*Obj.PadSizes)[I + 1] / 2.0);
       }
     }
-    E.Add(Obj.X1, Obj.Y1);
-    return E.ToRect(Half);
+    if (std::fmod(Obj.Angle1, 180.0) != 0) {
+      HX = HY = std::hypot(HX, HY);
+    }
+    E.Add(Obj.X1 - HX, Obj.Y1 - HY);
+    E.Add(Obj.X1 + HX, Obj.Y1 + HY);
+    return E.ToRect();
   }
   case PCBID_VIA:
     E.Add(Obj.X1, Obj.Y1);
