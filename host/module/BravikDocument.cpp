@@ -1054,8 +1054,31 @@ bool Reader::OnValue(const Value& V) {
 bool Reader::ObjectValue(State& S, const Value& V) {
   const Key K = S.K;
   auto Bad = [&] {
-    return Fail("field \"" + std::string(KeyNames[K]) + "\" does not belong to " +
-                TypeName(S.F, S.PrimId));
+    switch (K) {
+    case kLayerNames:
+      return Fail("field \"layerNames\" must be an object of layer numbers and names");
+    case kLayerStack:
+    case kLibraries:
+    case kOutline:
+    case kCutouts:
+    case kComponents:
+    case kFootprints:
+    case kPads:
+    case kVias:
+    case kTracks:
+    case kArcs:
+    case kFills:
+    case kTexts:
+    case kRegions:
+    case kRooms:
+    case kBodies:
+    case kContour:
+    case kSizes:
+      return Fail("field " + FieldText(S) + " must be a list");
+    default:
+      return Fail("field \"" + std::string(KeyNames[K]) + "\" does not belong to " +
+                  TypeName(S.F, S.PrimId));
+    }
   };
   switch (S.F) {
   case Frame::Root: {
