@@ -67,7 +67,11 @@ private:
 
 TQBTComponentBody ReadBody(vendra::IPCB_ComponentBody& Host) {
   TQBTComponentBody Body;
-  Body.Identity = reinterpret_cast<uintptr_t>(&Host);
+  // The host hands out a new interface object per request, so its address may repeat; the
+  // body's handle tells the bodies apart, and stays the same from one export to the next.
+  PcbApiHandle Handle = 0;
+  Check(Host.GetHandle(&Handle), "GetHandle");
+  Body.Identity = Handle;
   Check(Host.GetStandoffHeight(&Body.StandoffHeight), "GetStandoffHeight");
   Check(Host.GetOverallHeight(&Body.OverallHeight), "GetOverallHeight");
   Check(Host.GetBodyProjection(&Body.ProjectionSide), "GetBodyProjection");
