@@ -85,6 +85,17 @@ public:
   void GetSourceName(std::string& Name) const override;
   void GetReportHeader(std::string& Text) const override;
 
+  // The two runs of an entry-point call and the report that ends them
+  // (qbtIDFImpExpDriver.cpp). ExportToIDF: true when the files were written or writing failed
+  // with a logged error; false when cancelled or when errors were logged before saving.
+  // ImportFromIDF: false only when the options dialog was cancelled.
+  bool ExportToIDF();
+  bool ImportFromIDF();
+  // Writes the report of the run beside the IDF file and offers to open it.
+  void ShowTranslationReport(bool IsImport);
+  // The report file the last ShowTranslationReport wrote; empty when it wrote none.
+  std::string ReportFileName;
+
   // The export's section converters, run by the driver in this order: placement keep-outs,
   // placement group areas, routing keep-outs, drilled holes, board outline, component
   // placements. Each fills BoardFile and LibraryFile in thousandths of an inch and logs its

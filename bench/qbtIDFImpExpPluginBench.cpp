@@ -1,0 +1,103 @@
+// The plug-ins as a user runs them, whole processes timed: `vendra export` of a generated board
+// of 20,000 components (load included; target at most 8 s), and `vendra import` of the files it
+// wrote into the same board, which offers the outline's update only (target at most 10 s).
+//
+//   make bench && build-bench/bench/plugin_bench
+#include "GeneratedBoard.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Folder() {
+  static const fs::path F = [] {
+    fs::path P = fs::temp_directory_path() / "qbt-plugin-bench";
+    fs::create_directories(P / "registry/HKEY_LOCAL_MACHINE/Software/Harlune/TestMode");
+    std::ofstream(P / "board.vpcb", std::ios::binary) << qbt::bench::GenerateBoard(20000);
+    return P;
+  }();
+  return F;
+}
+
+// Runs vendra with Args in the bench folder in test mode, dialogs confirmed; its exit status.
+int Vendra(std::vector<std::string> Args) {
+  Args.insert(Args.begin(), VENDRA_EXE);
+  std::vector<std::string> Env;
+  for (char** E = environ; *E != nullptr; ++E) {
+    const std::string V = *E;
+    if (V.rfind("QBT_UI=", 0) != 0 && V.rfind("QBT_REGISTRY_ROOT=", 0) != 0) {
+      Env.push_back(V);
+    }
+  }
+  Env.push_back("QBT_UI=defaults");
+  Env.push_back("QBT_REGISTRY_ROOT=" + (Folder() / "registry").string());
+  std::vector<char*> Argv, Envp;
+  for (std::string& A : Args) {
+    Argv.push_back(A.data());
+  }
+  Argv.push_back(nullptr);
+  for (std::string& E : Env) {
+    Envp.push_back(E.data());
+  }
+  Envp.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&Actions, Folder().c_str());
+  pid_t Child = 0;
+  int Status = -1;
+  if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
+    waitpid(Child, &Status, 0);
+    Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128;
+  }
+  posix_spawn_file_actions_destroy(&Actions);
+  return Status;
+}
+
+void BM_VendraExport(benchmark::State& State) {
+  Folder();
+  for (auto _ : State) {
+    if (Vendra({"export", "board.vpcb", "board.emn", "--plugin", OMBEREX}) != 0) {
+      State.SkipWithError("the export failed");
+      return;
+    }
+  }
+  State.counters["MB written"] = static_cast<double>(fs::file_size(Folder() / "board.emn") +
+                                                     fs::file_size(Folder() / "board.emp")) /
+                                 1e6;
+}
+BENCHMARK(BM_VendraExport)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+void BM_VendraImport(benchmark::State& State) {
+  if (!fs::exists(Folder() / "board.emn") &&
+      Vendra({"export", "board.vpcb", "board.emn", "--plugin", OMBEREX}) != 0) {
+    State.SkipWithError("the export failed");
+    return;
+  }
+  for (auto _ : State) {
+    // The outline's update is applied and the board saved beside the original.
+    if (Vendra({"import", "board.vpcb", "board.emn", "-o", "imported.vpcb", "--plugin", OMBERIN}) !=
+        0) {
+      State.SkipWithError("the import failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_VendraImport)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

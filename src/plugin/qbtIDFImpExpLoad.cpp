@@ -1,0 +1,11 @@
+// The load of a plug-in library: its units initialise once, before the host calls anything.
+// Built into the plug-ins only, so that programs linking the driver do not initialise a host.
+#include "plugin/qbtIDFImpExpDriver.h"
+
+namespace {
+
+[[gnu::constructor]] void LoadPlugin() {
+  qbt::InitializePlugin();
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+// The two plug-ins as the host runs them: vendra loads Omberex.so or Omberin.so with dlopen and
+// calls its entry point on a board document; dialogs are answered by a script. Every run is a
+// process of its own, as a user's would be.
+#include "support/TempDir.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path Examples = fs::path(QBT_EXAMPLES_DIR) / "board";
+constexpr const char* ExportProcess = "{FF8DB23E-7799-413A-9FB9-719FA8C06DE5}";
+constexpr const char* ExportPlacementsStep = "{98B88937-773C-4569-9067-73EE472E1A28}";
+constexpr const char* ImportProcess = "{F3089C5E-3B20-41E7-92EC-EBEA6B935AD1}";
+constexpr const char* ImportPlacementStep = "{B7A6E4B2-B715-4F7D-A6D6-3B28B096B584}";
+constexpr const char* ApplyProcess = "{5A7E4935-4AF5-4775-A137-ED2125A30A0C}";
+// The one change an import of a board's own files offers.
+constexpr const char* OutlineChange = "Update board outline";
+
+std::string ReadText(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+void WriteText(const fs::path& Path, const std::string& Text) {
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+// The header dates of an IDF file or a report masked, so that two runs compare.
+std::string WithoutDates(std::string Text) {
+  static const std::regex IdfDate(R"(\d{4}/\d{2}/\d{2}\.\d{2}:\d{2}:\d{2})");
+  static const std::regex ReportTimes(R"(<(date|time|elapsed_time)>[^<]*</\1>)");
+  Text = std::regex_replace(Text, IdfDate, "DATE");
+  return std::regex_replace(Text, ReportTimes, "<$1/>");
+}
+
+struct Outcome {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class PluginRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    json Board = json::parse(ReadText(Examples / "board.vpcb"));
+    // The library is named by its real place, wherever the copy lies.
+    Board["libraries"] = json::array({fs::absolute(Examples / "footprints.vpcb").string()});
+    WriteText(Path("board.vpcb"), Board.dump(2));
+    json Empty = json::object();
+    for (const char* Key : {"format", "version", "units", "unplacedComponents", "layerNames",
+                            "layerStack", "libraries"}) {
+      Empty[Key] = Board[Key];
+    }
+    WriteText(Path("empty.vpcb"), Empty.dump(2));
+    SetTestMode(true);
+  }
+
+  fs::path Path(const std::string& Name) const { return Dir.Path() / Name; }
+  void SetTestMode(bool On) const {
+    const fs::path Key = Registry.Path() / "HKEY_LOCAL_MACHINE/Software/Harlune/TestMode";
+    if (On) {
+      fs::create_directories(Key);
+    } else {
+      fs::remove_all(Key);
+    }
+  }
+  // The dialogs' answers for the next runs.
+  void Answers(const std::string& Script) { WriteText(Path("answers.json"), Script); }
+
+  // vendra with Args in the test's folder; Ui is the dialogs' setting ("" for the answers file).
+  Outcome Vendra(std::vector<std::string> Args, const std::string& Ui = "",
+                 const std::string& Locale = "C") {
+    if (Args.front() == "export" || Args.front() == "import") {
+      Args.insert(Args.begin(), {"--plugin", Args.front() == "export" ? OMBEREX : OMBERIN});
+    }
+    Args.insert(Args.begin(), VENDRA_EXE);
+    std::vector<std::string> Env;
+    for (char** E = environ; *E != nullptr; ++E) {
+      const std::string V = *E;
+      if (V.rfind("QBT_UI=", 0) != 0 && V.rfind("QBT_REGISTRY_ROOT=", 0) != 0 &&
+          V.rfind("LC_", 0) != 0 && V.rfind("LANG=", 0) != 0) {
+        Env.push_back(V);
+      }
+    }
+    Env.push_back("QBT_UI=" + (Ui.empty() ? "script:" + Path("answers.json").string() : Ui));
+    Env.push_back("QBT_REGISTRY_ROOT=" + Registry.Path().string());
+    Env.push_back("LC_ALL=" + Locale);
+    std::vector<char*> Argv, Envp;
+    for (std::string& A : Args) {
+      Argv.push_back(A.data());
+    }
+    Argv.push_back(nullptr);
+    for (std::string& E : Env) {
+      Envp.push_back(E.data());
+    }
+    Envp.push_back(nullptr);
+    const std::string OutFile = (Std.Path() / "out").string();
+    const std::string ErrFile = (Std.Path() / "err").string();
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&Actions, Dir.Path().c_str());
+    pid_t Child = 0;
+    Outcome O;
+    if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
+      int Status = 0;
+      waitpid(Child, &Status, 0);
+      O.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+    }
+    posix_spawn_file_actions_destroy(&Actions);
+    O.Out = ReadText(OutFile);
+    O.Err = ReadText(ErrFile);
+    return O;
+  }
+
+  // Exports the example board to x.emn in test mode.
+  void ExportExample() {
+    const Outcome O = Vendra({"export", "board.vpcb", "x.emn"});
+    ASSERT_EQ(O.Status, 0) << O.Out << O.Err;
+  }
+
+  test::TempDir Dir;
+  test::TempDir Registry;
+  test::TempDir Std;
+};
+
+// The parts of a board document an import makes: components with their placement, free pads,
+// rooms, cut-outs.
+struct BoardSummary {
+  std::map<std::string, std::string> Components;
+  std::multiset<std::string> FreePads;
+  std::set<std::string> Rooms;
+  size_t Cutouts = 0;
+};
+
+std::string Rounded(const json& V) {
+  std::ostringstream S;
+  S << std::llround(V.get<double>() * 100);
+  return S.str();
+}
+
+BoardSummary Summarise(const fs::path& File) {
+  const json Doc = json::parse(ReadText(File));
+  BoardSummary S;
+  for (const json& C : Doc.value("components", json::array())) {
+    S.Components[C["designator"]] = C.value("footprint", "") + " " + C.value("comment", "") + " " +
+                                    Rounded(C["x"]) + "," + Rounded(C["y"]) + " " +
+                                    Rounded(C.value("rotation", json(0))) + " " + C["layer"].dump();
+  }
+  for (const json& P : Doc.value("pads", json::array())) {
+    if (P.value("hole", 0.0) > 0) {
+      S.FreePads.insert(Rounded(P["x"]) + "," + Rounded(P["y"]) + " " + Rounded(P["hole"]));
+    }
+  }
+  for (const json& R : Doc.value("rooms", json::array())) {
+    S.Rooms.insert(R.value("name", ""));
+  }
+  S.Cutouts = Doc.value("cutouts", json::array()).size();
+  return S;
+}
+
+// The answer to the Apply Changes dialog that unchecks the outline's update and applies the
+// rest: when nothing else is offered, Apply cannot be pressed and the dialog is cancelled.
+const std::string ApplyAllButTheOutline =
+    std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {"uncheck": )") +
+    R"({"ListOfChanges": [")" + OutlineChange + R"("]}, "press": "&Apply"}}})";
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PluginRunTest, ExportWritesTheFilesAndTheReportAlikeOnEveryRun) {
+  ExportExample();
+  ASSERT_TRUE(fs::exists(Path("x.emn")));
+  ASSERT_TRUE(fs::exists(Path("x.emp")));
+  ASSERT_TRUE(fs::exists(Path("IDFReport_x.xml")));
+  const std::string Board = ReadText(Path("x.emn")), Library = ReadText(Path("x.emp"));
+  const std::string Report = ReadText(Path("IDFReport_x.xml"));
+  EXPECT_NE(Board.find(".HEADER\r\nBOARD_FILE 3.0 \"Vendra KQX\""), std::string::npos) << Board;
+  EXPECT_NE(Board.find(".PLACEMENT"), std::string::npos);
+  EXPECT_NE(Library.find(".ELECTRICAL"), std::string::npos);
+  for (const char* Category :
+       {"Errors", "Warnings", "Save Warnings", "Save Errors", "Export Warnings", "Export Errors"}) {
+    EXPECT_NE(Report.find("<title>" + std::string(Category) + "</title>"), std::string::npos)
+        << Category;
+  }
+  EXPECT_EQ(Report.find("<title>Load Errors</title>"), std::string::npos);
+
+  ExportExample();
+  EXPECT_EQ(WithoutDates(ReadText(Path("x.emn"))), WithoutDates(Board));
+  EXPECT_EQ(WithoutDates(ReadText(Path("x.emp"))), WithoutDates(Library));
+  EXPECT_EQ(WithoutDates(ReadText(Path("IDFReport_x.xml"))), WithoutDates(Report));
+  // The files replaced are kept as backups.
+  EXPECT_TRUE(fs::exists(Path("x.~em")));
+}
+
+TEST_F(PluginRunTest, ImportIntoTheSameBoardOffersOnlyTheOutlineUpdate) {
+  ExportExample();
+  const std::string Before = ReadText(Path("board.vpcb"));
+  Answers(ApplyAllButTheOutline);
+  const Outcome O = Vendra({"import", "board.vpcb", "x.emn"});
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_EQ(O.Err.find("no such entry"), std::string::npos) << O.Err;
+  EXPECT_NE(O.Err.find("QBTIDFApplyChangesForm"), std::string::npos) << O.Err;
+  EXPECT_EQ(ReadText(Path("board.vpcb")), Before);
+}
+
+TEST_F(PluginRunTest, ImportIntoABoardOfLibrariesOnlyRecreatesTheBoard) {
+  ExportExample();
+  Outcome O = Vendra({"import", "empty.vpcb", "x.emn"}, "defaults");
+  ASSERT_EQ(O.Status, 0) << O.Out << O.Err;
+  ASSERT_NE(O.Out.find("Saved"), std::string::npos) << O.Out;
+  const BoardSummary Original = Summarise(Path("board.vpcb"));
+  const BoardSummary Made = Summarise(Path("empty.vpcb"));
+  EXPECT_EQ(Made.Components, Original.Components);
+  EXPECT_EQ(Made.FreePads, Original.FreePads);
+  EXPECT_EQ(Made.Rooms, Original.Rooms);
+  EXPECT_EQ(Made.Cutouts, Original.Cutouts);
+  // The import report is written beside the files.
+  EXPECT_TRUE(fs::exists(Path("IDFReport_x.xml")));
+  EXPECT_NE(ReadText(Path("IDFReport_x.xml")).find("<title>Import Warnings</title>"),
+            std::string::npos);
+
+  // Imported again, the board asks only for its outline.
+  const std::string Made1 = ReadText(Path("empty.vpcb"));
+  Answers(ApplyAllButTheOutline);
+  O = Vendra({"import", "empty.vpcb", "x.emn"});
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_EQ(O.Err.find("no such entry"), std::string::npos) << O.Err;
+  EXPECT_EQ(ReadText(Path("empty.vpcb")), Made1);
+}
+
+TEST_F(PluginRunTest, ASyntaxErrorIsReportedWithItsPlace) {
+  ExportExample();
+  std::string Board = ReadText(Path("x.emn"));
+  const size_t At = Board.find(".BOARD_OUTLINE");
+  ASSERT_NE(At, std::string::npos);
+  Board.replace(At, 14, ".BOARD_OUTLIN");
+  WriteText(Path("x.emn"), Board);
+  const std::string Before = ReadText(Path("board.vpcb"));
+  const Outcome O = Vendra({"import", "board.vpcb", "x.emn"}, "defaults");
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(ReadText(Path("board.vpcb")), Before);
+  const std::string Report = ReadText(Path("IDFReport_x.xml"));
+  const std::regex LoadError("<title>Load Errors</title>.*File : " + Path("x.emn").string() +
+                             R"(&#13;\s*Line : \d+  Char : \d+)");
+  EXPECT_TRUE(std::regex_search(Report, LoadError)) << Report;
+}
+
+// Each dialog and each progress cancelled, with its effect on files, board and report.
+TEST_F(PluginRunTest, CancellingEachDialogAndProgress) {
+  ExportExample();
+  fs::rename(Path("x.emn"), Path("files.emn"));
+  fs::rename(Path("x.emp"), Path("files.emp"));
+  fs::remove(Path("IDFReport_x.xml"));
+  const std::string Empty = ReadText(Path("empty.vpcb"));
+  const std::string Board = ReadText(Path("board.vpcb"));
+  const auto Reset = [&] {
+    for (const char* F : {"x.emn", "x.emp", "IDFReport_x.xml", "IDFReport_files.xml",
+                          "IDFReport_files.html", "IDFReport_x.html"}) {
+      fs::remove(Path(F));
+    }
+    WriteText(Path("empty.vpcb"), Empty);
+  };
+
+  // The export's options dialog (shown outside test mode): nothing written, no report.
+  SetTestMode(false);
+  Answers(R"({"forms": {"QBTIDFExportFrm": {"press": "Cancel"}}})");
+  Outcome O = Vendra({"export", "board.vpcb", "x.emn"});
+  EXPECT_NE(O.Err.find("wrote no IDF file"), std::string::npos) << O.Err;
+  EXPECT_FALSE(fs::exists(Path("x.emn")));
+  EXPECT_FALSE(fs::exists(Path("IDFReport_x.html")));
+  SetTestMode(true);
+
+  // The export's progress: no IDF file, the report still written.
+  Reset();
+  Answers(std::string(R"({"forms": {"QBTProgressForm": {"cancel": {"process": ")") + ExportProcess +
+          R"(", "step": ")" + ExportPlacementsStep + R"("}}}})");
+  O = Vendra({"export", "board.vpcb", "x.emn"});
+  EXPECT_FALSE(fs::exists(Path("x.emn")));
+  EXPECT_FALSE(fs::exists(Path("x.emp")));
+  EXPECT_TRUE(fs::exists(Path("IDFReport_x.xml")));
+
+  // The import's options dialog: the board untouched, no report.
+  Reset();
+  Answers(R"({"forms": {"QBTIDFImportForm": {"press": "Cancel"}}})");
+  O = Vendra({"import", "empty.vpcb", "files.emn"});
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_FALSE(fs::exists(Path("IDFReport_files.xml")));
+
+  // The import's progress after the placement: what was collected so far is still offered and
+  // applied; the report follows.
+  Reset();
+  Answers(std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {},)") +
+          R"("QBTProgressForm": {"cancel": {"process": ")" + ImportProcess + R"(", "step": ")" +
+          ImportPlacementStep + R"("}}}})");
+  O = Vendra({"import", "empty.vpcb", "files.emn"});
+  EXPECT_NE(O.Out.find("Saved"), std::string::npos) << O.Out << O.Err;
+  BoardSummary Partial = Summarise(Path("empty.vpcb"));
+  EXPECT_EQ(Partial.Components, Summarise(Path("board.vpcb")).Components);
+  EXPECT_TRUE(Partial.Rooms.empty());
+  EXPECT_TRUE(fs::exists(Path("IDFReport_files.xml")));
+
+  // The Apply Changes dialog: the board unchanged, no report.
+  Reset();
+  Answers(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {"press": "Cancel"}}})");
+  O = Vendra({"import", "empty.vpcb", "files.emn"});
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_FALSE(fs::exists(Path("IDFReport_files.xml")));
+
+  // Its progress: the changes applied so far stay, no report.
+  Reset();
+  Answers(std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {},)") +
+          R"("QBTProgressForm": {"cancel": {"process": ")" + ApplyProcess + R"(", "lines": 3}}}})");
+  O = Vendra({"import", "empty.vpcb", "files.emn"});
+  EXPECT_NE(O.Out.find("Saved"), std::string::npos) << O.Out << O.Err;
+  Partial = Summarise(Path("empty.vpcb"));
+  EXPECT_GT(Partial.Components.size() + Partial.FreePads.size() + Partial.Rooms.size(), 0u);
+  EXPECT_LT(Partial.Components.size(), Summarise(Path("board.vpcb")).Components.size());
+  EXPECT_FALSE(fs::exists(Path("IDFReport_files.xml")));
+  EXPECT_EQ(ReadText(Path("board.vpcb")), Board);
+}
+
+// Under a locale whose decimal separator is a comma the files are the same as under C.
+TEST_F(PluginRunTest, ADecimalCommaLocaleWritesTheSameFiles) {
+  const char* Locale = "de_DE.UTF-8";
+  if (std::setlocale(LC_ALL, Locale) == nullptr) {
+    GTEST_SKIP() << "the locale " << Locale << " is not installed";
+  }
+  std::setlocale(LC_ALL, "C");
+  ExportExample();
+  const std::string Board = ReadText(Path("x.emn")), Library = ReadText(Path("x.emp"));
+  Outcome O = Vendra({"export", "board.vpcb", "x.emn"}, "", Locale);
+  ASSERT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(WithoutDates(ReadText(Path("x.emn"))), WithoutDates(Board));
+  EXPECT_EQ(WithoutDates(ReadText(Path("x.emp"))), WithoutDates(Library));
+  // And they read back under it.
+  Answers(ApplyAllButTheOutline);
+  O = Vendra({"import", "board.vpcb", "x.emn"}, "", Locale);
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_EQ(O.Err.find("no such entry"), std::string::npos) << O.Err;
+}
+
+TEST_F(PluginRunTest, TheHostReadsTheDescriptionsWithoutLoading) {
+  const Outcome O = Vendra({"formats", "--plugin", OMBEREX, "--plugin", OMBERIN});
+  EXPECT_EQ(O.Status, 0);
+  for (const char* Plugin : {OMBEREX, OMBERIN}) {
+    EXPECT_NE(O.Out.find(std::string(Plugin) + "\tSDRC-IDF Brd Files (*.brd)"), std::string::npos)
+        << O.Out;
+  }
+}
+
+} // namespace
