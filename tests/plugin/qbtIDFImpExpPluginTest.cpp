@@ -30,7 +30,7 @@ constexpr const char* ImportProcess = "{F3089C5E-3B20-41E7-92EC-EBEA6B935AD1}";
 constexpr const char* ImportPlacementStep = "{B7A6E4B2-B715-4F7D-A6D6-3B28B096B584}";
 constexpr const char* ApplyProcess = "{5A7E4935-4AF5-4775-A137-ED2125A30A0C}";
 // The one change an import of a board's own files offers.
-constexpr const char* OutlineChange = "Update board outline";
+constexpr const char* OutlineChange = "Update bounds of board outline";
 
 std::string ReadText(const fs::path& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -141,9 +141,9 @@ protected:
     ASSERT_EQ(O.Status, 0) << O.Out << O.Err;
   }
 
-  test::TempDir Dir;
-  test::TempDir Registry;
-  test::TempDir Std;
+  qbt::test::TempDir Dir;
+  qbt::test::TempDir Registry;
+  qbt::test::TempDir Std;
 };
 
 // The parts of a board document an import makes: components with their placement, free pads,
@@ -151,7 +151,9 @@ protected:
 struct BoardSummary {
   std::map<std::string, std::string> Components;
   std::multiset<std::string> FreePads;
+  // Named rooms by name; keep-out rooms counted (an import names them itself).
   std::set<std::string> Rooms;
+  size_t KeepOutRooms = 0;
   size_t Cutouts = 0;
 };
 
@@ -175,7 +177,11 @@ BoardSummary Summarise(const fs::path& File) {
     }
   }
   for (const json& R : Doc.value("rooms", json::array())) {
-    S.Rooms.insert(R.value("name", ""));
+    if (R.value("keepOut", false)) {
+      ++S.KeepOutRooms;
+    } else if (!R.value("name", "").empty()) {
+      S.Rooms.insert(R.value("name", ""));
+    }
   }
   S.Cutouts = Doc.value("cutouts", json::array()).size();
   return S;
@@ -184,7 +190,7 @@ BoardSummary Summarise(const fs::path& File) {
 // The answer to the Apply Changes dialog that unchecks the outline's update and applies the
 // rest: when nothing else is offered, Apply cannot be pressed and the dialog is cancelled.
 const std::string ApplyAllButTheOutline =
-    std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {"uncheck": )") +
+    std::string(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {"uncheck": )") +
     R"({"ListOfChanges": [")" + OutlineChange + R"("]}, "press": "&Apply"}}})";
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +217,7 @@ TEST_F(PluginRunTest, ExportWritesTheFilesAndTheReportAlikeOnEveryRun) {
   EXPECT_EQ(WithoutDates(ReadText(Path("x.emp"))), WithoutDates(Library));
   EXPECT_EQ(WithoutDates(ReadText(Path("IDFReport_x.xml"))), WithoutDates(Report));
   // The files replaced are kept as backups.
-  EXPECT_TRUE(fs::exists(Path("x.~em")));
+  EXPECT_TRUE(fs::exists(Path("x.~emn")));
 }
 
 TEST_F(PluginRunTest, ImportIntoTheSameBoardOffersOnlyTheOutlineUpdate) {
@@ -236,6 +242,7 @@ TEST_F(PluginRunTest, ImportIntoABoardOfLibrariesOnlyRecreatesTheBoard) {
   EXPECT_EQ(Made.Components, Original.Components);
   EXPECT_EQ(Made.FreePads, Original.FreePads);
   EXPECT_EQ(Made.Rooms, Original.Rooms);
+  EXPECT_EQ(Made.KeepOutRooms, Original.KeepOutRooms);
   EXPECT_EQ(Made.Cutouts, Original.Cutouts);
   // The import report is written beside the files.
   EXPECT_TRUE(fs::exists(Path("IDFReport_x.xml")));
@@ -263,8 +270,8 @@ TEST_F(PluginRunTest, ASyntaxErrorIsReportedWithItsPlace) {
   EXPECT_EQ(O.Status, 0) << O.Err;
   EXPECT_EQ(ReadText(Path("board.vpcb")), Before);
   const std::string Report = ReadText(Path("IDFReport_x.xml"));
-  const std::regex LoadError("<title>Load Errors</title>.*File : " + Path("x.emn").string() +
-                             R"(&#13;\s*Line : \d+  Char : \d+)");
+  const std::regex LoadError(
+      R"(<title>Load Errors</title>[\s\S]*File : x\.emn&#13;\s*Line : 5  Char : 1&#13;)");
   EXPECT_TRUE(std::regex_search(Report, LoadError)) << Report;
 }
 
@@ -304,7 +311,7 @@ TEST_F(PluginRunTest, CancellingEachDialogAndProgress) {
 
   // The import's options dialog: the board untouched, no report.
   Reset();
-  Answers(R"({"forms": {"QBTIDFImportForm": {"press": "Cancel"}}})");
+  Answers(R"({"forms": {"QBTIDFImportFrm": {"press": "Cancel"}}})");
   O = Vendra({"import", "empty.vpcb", "files.emn"});
   EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
   EXPECT_FALSE(fs::exists(Path("IDFReport_files.xml")));
@@ -312,7 +319,7 @@ TEST_F(PluginRunTest, CancellingEachDialogAndProgress) {
   // The import's progress after the placement: what was collected so far is still offered and
   // applied; the report follows.
   Reset();
-  Answers(std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {},)") +
+  Answers(std::string(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {},)") +
           R"("QBTProgressForm": {"cancel": {"process": ")" + ImportProcess + R"(", "step": ")" +
           ImportPlacementStep + R"("}}}})");
   O = Vendra({"import", "empty.vpcb", "files.emn"});
@@ -324,14 +331,14 @@ TEST_F(PluginRunTest, CancellingEachDialogAndProgress) {
 
   // The Apply Changes dialog: the board unchanged, no report.
   Reset();
-  Answers(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {"press": "Cancel"}}})");
+  Answers(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {"press": "Cancel"}}})");
   O = Vendra({"import", "empty.vpcb", "files.emn"});
   EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
   EXPECT_FALSE(fs::exists(Path("IDFReport_files.xml")));
 
   // Its progress: the changes applied so far stay, no report.
   Reset();
-  Answers(std::string(R"({"forms": {"QBTIDFImportForm": {}, "QBTIDFApplyChangesForm": {},)") +
+  Answers(std::string(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {},)") +
           R"("QBTProgressForm": {"cancel": {"process": ")" + ApplyProcess + R"(", "lines": 3}}}})");
   O = Vendra({"import", "empty.vpcb", "files.emn"});
   EXPECT_NE(O.Out.find("Saved"), std::string::npos) << O.Out << O.Err;
