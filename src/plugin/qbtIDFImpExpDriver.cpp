@@ -276,8 +276,14 @@ void TQBTIDFFilePCB::ShowTranslationReport(bool IsImport) {
   const std::string& Target = GetParams().FileName;
   const std::string BaseName = ExtractFilePath(Target) + SReportPrefix + ExtractFileName(Target);
   std::string SavedName;
-  // Nothing is offered of a report that was not written.
-  if (!Report->SaveReport(BaseName, SavedName) || SavedName.empty()) {
+  bool Saved = false;
+  try {
+    Saved = Report->SaveReport(BaseName, SavedName);
+  } catch (...) {
+    // The run itself is done; a report that cannot be written is said so and not offered.
+    ShowErrorBox(CurrentExceptionText());
+  }
+  if (!Saved || SavedName.empty()) {
     return;
   }
   ReportFileName = SavedName;

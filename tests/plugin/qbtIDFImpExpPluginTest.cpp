@@ -3,13 +3,16 @@
 // process of its own, as a user's would be.
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <spawn.h>
@@ -24,6 +27,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path Examples = fs::path(QBT_EXAMPLES_DIR) / "board";
+constexpr const char* Chromium = "/usr/bin/chromium-headless-shell";
 constexpr const char* ExportProcess = "{FF8DB23E-7799-413A-9FB9-719FA8C06DE5}";
 constexpr const char* ExportPlacementsStep = "{98B88937-773C-4569-9067-73EE472E1A28}";
 constexpr const char* ImportProcess = "{F3089C5E-3B20-41E7-92EC-EBEA6B935AD1}";
@@ -49,6 +53,12 @@ std::string WithoutDates(std::string Text) {
   static const std::regex ReportTimes(R"(<(date|time|elapsed_time)>[^<]*</\1>)");
   Text = std::regex_replace(Text, IdfDate, "DATE");
   return std::regex_replace(Text, ReportTimes, "<$1/>");
+}
+
+std::string Trimmed(const std::string& S) {
+  const size_t First = S.find_first_not_of(" \r\n\t");
+  const size_t Last = S.find_last_not_of(" \r\n\t");
+  return First == std::string::npos ? std::string() : S.substr(First, Last - First + 1);
 }
 
 struct Outcome {
@@ -367,6 +377,94 @@ TEST_F(PluginRunTest, ADecimalCommaLocaleWritesTheSameFiles) {
   O = Vendra({"import", "board.vpcb", "x.emn"}, "", Locale);
   EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
   EXPECT_EQ(O.Err.find("no such entry"), std::string::npos) << O.Err;
+}
+
+// The page as headless Chromium renders it: the text of its body, blanks squeezed.
+std::string RenderedText(const fs::path& Page) {
+  const std::string Command = std::string(Chromium) +
+                              " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
+                              Page.string() + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> Pipe(popen(Command.c_str(), "r"), pclose);
+  std::string Text;
+  bool InTag = false;
+  char Buffer[4096];
+  while (Pipe && fgets(Buffer, sizeof Buffer, Pipe.get()) != nullptr) {
+    for (const char* C = Buffer; *C != '\0'; ++C) {
+      InTag = *C == '<' || (InTag && *C != '>');
+      const char Out =
+          InTag || *C == '>' || std::isspace(static_cast<unsigned char>(*C)) ? ' ' : *C;
+      if (Out != ' ' || (!Text.empty() && Text.back() != ' ')) {
+        Text += Out;
+      }
+    }
+  }
+  return Text;
+}
+
+// The messages of the log entries of a report document: the last line of each cell's text.
+std::vector<std::string> ReportEntries(const std::string& Xml) {
+  std::vector<std::string> Entries;
+  static const std::regex Cell(R"(<cell>\s*<text>([^<]*)</text>)");
+  for (std::sregex_iterator It(Xml.begin(), Xml.end(), Cell), End; It != End; ++It) {
+    std::string Text = (*It)[1];
+    const size_t Last = Text.rfind("&#13;");
+    Entries.push_back(Trimmed(Last == std::string::npos ? Text : Text.substr(Last + 5)));
+  }
+  return Entries;
+}
+
+// Outside test mode a run with warnings asks whether to open its report and opens it in the
+// host; the HTML page shows the whole log.
+TEST_F(PluginRunTest, TheReportIsOfferedOpenedAndReadableInABrowser) {
+  ExportExample();
+  const std::string Empty = ReadText(Path("empty.vpcb"));
+  Outcome O = Vendra({"import", "empty.vpcb", "x.emn", "-o", "made.vpcb"}, "defaults");
+  ASSERT_EQ(O.Status, 0) << O.Err;
+  const std::vector<std::string> Entries = ReportEntries(ReadText(Path("IDFReport_x.xml")));
+  ASSERT_FALSE(Entries.empty());
+
+  SetTestMode(false);
+  Answers(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {}},
+              "messages": [{"match": "Show Log Report?", "answer": "Yes"}]})");
+  O = Vendra({"import", "empty.vpcb", "x.emn", "-o", "made.vpcb"});
+  ASSERT_EQ(O.Status, 0) << O.Err;
+  EXPECT_NE(O.Err.find("Translation Complete. Warnings Found.\n\rShow Log Report?"),
+            std::string::npos)
+      << O.Err;
+  const fs::path Page = Path("IDFReport_x.html");
+  EXPECT_NE(O.Out.find("Open: IDFReport_x.html\n"), std::string::npos) << O.Out;
+  ASSERT_TRUE(fs::exists(Page));
+
+  if (!fs::exists(Chromium)) {
+    GTEST_SKIP() << Chromium << " is absent (Debian package chromium-headless-shell)";
+  }
+  const std::string Text = RenderedText(Page);
+  ASSERT_FALSE(Text.empty()) << "Chromium rendered nothing";
+  for (const std::string& Part :
+       {std::string("IDF File Translation Report"), Path("empty.vpcb").string(),
+        std::string("x.emn"), std::string("x.emp"), std::string("Load Errors"),
+        std::string("Import Errors"), std::string("Load Warnings"), std::string("Import Warnings"),
+        std::string("Errors"), std::string("Warnings")}) {
+    EXPECT_NE(Text.find(Part), std::string::npos) << Part << "\n" << Text;
+  }
+  for (const std::string& Entry : Entries) {
+    EXPECT_NE(Text.find(Entry), std::string::npos) << Entry << "\n" << Text;
+  }
+}
+
+// A report that could not be written is neither offered nor opened.
+TEST_F(PluginRunTest, AReportNotWrittenIsNotOffered) {
+  ExportExample();
+  SetTestMode(false);
+  fs::create_directory(Path("IDFReport_x.html"));
+  Answers(R"({"forms": {"QBTIDFImportFrm": {}, "QBTIDFApplyChangesForm": {}},
+              "messages": [{"answer": "Yes"}]})");
+  const Outcome O = Vendra({"import", "empty.vpcb", "x.emn", "-o", "made.vpcb"});
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(O.Out.find("Open:"), std::string::npos) << O.Out;
+  EXPECT_EQ(O.Err.find("Show Log Report?"), std::string::npos) << O.Err;
+  EXPECT_NE(O.Err.find("IDFReport_x.html"), std::string::npos) << O.Err;
+  EXPECT_NE(O.Out.find("Saved made.vpcb"), std::string::npos) << O.Out;
 }
 
 TEST_F(PluginRunTest, TheHostReadsTheDescriptionsWithoutLoading) {
