@@ -167,7 +167,8 @@ bool MilsToCoord(std::string_view Text, int32_t& Result) {
   for (; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
     Digit(Text[I], false);
   }
-  if (I < Text.size() && Text[I] == '.') {
+  // The parser hands floats over with the locale's decimal separator in place of the point.
+  if (I < Text.size() && (Text[I] == '.' || Text[I] == ',')) {
     for (++I; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
       Digit(Text[I], true);
     }

@@ -2,6 +2,8 @@
 // and safe saving.
 #include "HostTestSupport.h"
 
+#include <clocale>
+
 using namespace hosttest;
 
 namespace {
@@ -61,6 +63,21 @@ TEST(MilsText, ConvertsExactlyToHostUnits) {
 }
 
 class DocumentTest : public HostTest {};
+
+TEST_F(DocumentTest, NumbersUseAPointWhateverTheLocale) {
+  const char* Old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string Saved = Old != nullptr ? Old : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr) {
+    GTEST_SKIP() << "no decimal-comma locale (de_DE.UTF-8) on this system";
+  }
+  Open(SmallBoard);
+  const std::string Text = bravik::BoardText();
+  std::setlocale(LC_NUMERIC, Saved.c_str());
+  EXPECT_NE(Text.find("\"x\": 200.5, \"y\": 300, \"rotation\": 30"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\"x\": 165.36"), std::string::npos);
+  EXPECT_NE(Text.find("\"copper\": 1.4"), std::string::npos);
+}
 
 TEST_F(DocumentTest, WrittenFormReadsBackToTheSameBytes) {
   WriteText(Folder / "lib.vpcb", LibraryText);
