@@ -898,8 +898,11 @@ bool TQBTVendraProvider::ApplyComponent(const TQBTPCBObjectRec& Rec, bool IsNew,
   }
   bool Changed = false;
 
-  // Footprint, compared with the name as the component keeps it.
-  if (!SameText(TextOf(C.Pattern), Cut(Rec.Pattern, FootprintNameLength))) {
+  // Footprint, compared with the name as the component keeps it: whole, as a library load
+  // sets it, or cut, as the update sets it.
+  const std::string Kept = TextOf(C.Pattern);
+  if (!SameText(Kept, Cut(Rec.Pattern, FootprintLoadLength)) &&
+      !SameText(Kept, Cut(Rec.Pattern, FootprintNameLength))) {
     Changed = true;
     if (!CompareOnly) {
       const std::string Pattern = Cut(Rec.Pattern, FootprintLoadLength);
