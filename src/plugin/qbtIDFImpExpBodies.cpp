@@ -39,12 +39,13 @@ vendra::Ref<vendra::IPCB_ServerInterface> PcbServer() {
 class TBodyIterator {
 public:
   explicit TBodyIterator(vendra::IPCB_Component& Component) : FComponent(Component) {
-    Check(Component.GroupIterator_Create(uint32_t{1} << PCBID_BODY, &FIterator),
+    Check(Component.GroupIterator_Create(uint32_t{1} << PCBID_BODY, FIterator.Put()),
           "GroupIterator_Create");
   }
+  // Destroyed through the component, then our reference released.
   ~TBodyIterator() {
-    if (FIterator != nullptr) {
-      FComponent.GroupIterator_Destroy(FIterator);
+    if (FIterator) {
+      FComponent.GroupIterator_Destroy(FIterator.Get());
     }
   }
   TBodyIterator(const TBodyIterator&) = delete;
@@ -52,7 +53,7 @@ public:
 
   vendra::Ref<vendra::IPCB_Primitive> Next() {
     vendra::Ref<vendra::IPCB_Primitive> Object;
-    if (FIterator != nullptr) {
+    if (FIterator) {
       Check(FStarted ? FIterator->Next(Object.Put()) : FIterator->First(Object.Put()), "Iterator");
       FStarted = true;
     }
@@ -61,7 +62,7 @@ public:
 
 private:
   vendra::IPCB_Component& FComponent;
-  vendra::IPCB_Iterator* FIterator = nullptr;
+  vendra::Ref<vendra::IPCB_Iterator> FIterator;
   bool FStarted = false;
 };
 

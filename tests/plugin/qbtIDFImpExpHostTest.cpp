@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace qbt {
 namespace {
@@ -384,6 +385,104 @@ TEST_F(HostExportTest, ThreeBodiesAsSubComponents) {
   ExpectBounds(GeometryOf(Subs[0]->PackageName)->Points, -100, -100, 0, 0);
   // Components with one body still export as one placement.
   EXPECT_NE(PlacementOf("U1"), nullptr);
+}
+
+// The example board of the host, as a user would export it.
+TEST_F(HostExportTest, ExampleBoardSectionBySection) {
+  bravik::DocumentError Error;
+  ASSERT_TRUE(
+      bravik::OpenBoard(std::string(QBT_TESTS_DIR) + "/../examples/board/board.vpcb", &Error))
+      << Error.Text();
+  GetParams().ExportParams.ReplaceDots = false;
+  const TQBTIDFBoardFile& B = Export().BoardFile;
+
+  // Outline: a rounded corner of 90 degrees and a notch of a half circle; two cut-outs, one round.
+  EXPECT_NEAR(static_cast<double>(B.Outline.Thickness), 61.8, 1e-9);
+  ASSERT_TRUE(test::IsClosedOutline(B.Outline));
+  const std::vector<P3> Outline = PointsOf(B.Outline);
+  ASSERT_EQ(Outline.size(), 8u);
+  EXPECT_EQ(Outline[3], (P3{2800, 2000, 90}));
+  EXPECT_EQ(std::fabs(static_cast<double>(Outline[6].Angle)), 180);
+  ASSERT_EQ(B.Outline.Cutouts.size(), 2u);
+  ExpectRoundLoop(*B.Outline.Cutouts[0], 1000, 500, 100);
+  ExpectBounds(*B.Outline.Cutouts[1], 2000, -500, 2300, -300);
+
+  // Holes by type: pins of K1, J1 and Q1, three mounting holes, two others, three vias.
+  std::map<TQBTIDFHoleType, int> Types;
+  for (int I = 0; I < B.DrilledHoles.Count(); ++I) {
+    const TQBTIDFDrilledHole& H = *B.DrilledHoles.Items(I);
+    ++Types[H.HoleType];
+    if (H.HoleType == htPin) {
+      EXPECT_TRUE(H.AssocPartName == "K1" || H.AssocPartName == "J1" || H.AssocPartName == "Q1");
+    }
+    if (H.HoleType == htMTG) {
+      EXPECT_EQ(H.Plating, H.X == -850 && H.Y == 1850 ? ptNPTH : ptPTH);
+    }
+  }
+  EXPECT_EQ(Types,
+            (std::map<TQBTIDFHoleType, int>{{htPin, 11}, {htVia, 3}, {htMTG, 3}, {htOther, 2}}));
+
+  // Rooms and keep-outs.
+  ASSERT_EQ(B.PlaceRegions.Count(), 1);
+  EXPECT_EQ(B.PlaceRegions.Items(0)->GroupName, "Power");
+  EXPECT_EQ(B.PlaceOutlines.Count(), 2);
+  ASSERT_EQ(B.PlaceKeepOuts.Count(), 1);
+  EXPECT_EQ(B.PlaceKeepOuts.Items(0)->Side, bsBottom);
+  std::vector<TQBTIDFRouteLayers> Layers;
+  for (int I = 0; I < B.RouteKeepOuts.Count(); ++I) {
+    Layers.push_back(B.RouteKeepOuts.Items(I)->Layers);
+  }
+  EXPECT_EQ(Layers,
+            (std::vector<TQBTIDFRouteLayers>{rlTop, rlBottom, rlTop, rlBottom, rlTop, rlBottom}));
+
+  // Placements: sides, bottom rotations, mount offsets; one geometry per footprint and part
+  // number.
+  struct Row {
+    const char* RefDes;
+    const char* Package;
+    long double Rotation;
+    TQBTIDFBoardSide Side;
+    long double MountOffset;
+  };
+  const Row Rows[] = {{"U1", "SOIC8", 0, bsTop, 4},     {"U2", "SOIC8", 30, bsTop, 4},
+                      {"K1", "RELAY3", 90, bsTop, 0},   {"C1", "C0603", 180, bsBottom, 0},
+                      {"C2", "C0603", 90, bsBottom, 0}, {"J1", "CONN4", 0, bsTop, 0},
+                      {"Q1", "TO220", 180, bsTop, 100}};
+  ASSERT_EQ(B.Placement.Count(), 7);
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.RefDes);
+    const TQBTIDFPlacementItem* P = PlacementOf(R.RefDes);
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->PackageName, R.Package);
+    EXPECT_EQ(P->Rotation, R.Rotation);
+    EXPECT_EQ(P->Side, R.Side);
+    EXPECT_EQ(P->MountOffset, R.MountOffset);
+  }
+  const TQBTIDFElectrCompList& Comps = File->LibraryFile.ElectrComps;
+  std::vector<std::pair<std::string, std::string>> Geometries;
+  for (int I = 0; I < Comps.Count(); ++I) {
+    Geometries.emplace_back(Comps.Items(I)->GeometryName, Comps.Items(I)->PartNumber);
+    EXPECT_TRUE(test::IsClosedOutline(Comps.Items(I)->Points)) << Comps.Items(I)->GeometryName;
+  }
+  EXPECT_EQ(Geometries, (std::vector<std::pair<std::string, std::string>>{{"SOIC8", "LM358"},
+                                                                          {"SOIC8", "TL072"},
+                                                                          {"RELAY3", "G5V-1"},
+                                                                          {"C0603", "100n"},
+                                                                          {"C0603", "10u"},
+                                                                          {"CONN4", "HDR1X4"},
+                                                                          {"TO220", "IRF540"}}));
+  // The relay's three bodies make one block, turned back by its 90 degrees.
+  ExpectBounds(Comps.Items(2)->Points, -400, -200, 400, 200);
+  EXPECT_EQ(Comps.Items(2)->Height, 400);
+  // The connector's silkscreen is a rounded rectangle: four corner arcs.
+  int Arcs = 0;
+  for (const P3& P : PointsOf(Comps.Items(5)->Points)) {
+    Arcs += P.Angle != 0;
+  }
+  EXPECT_EQ(Arcs, 4);
+  EXPECT_EQ(Comps.Items(5)->Height, 250);
+
+  test::ExpectWrittenFilesReadBack(*File, udMM, vn30);
 }
 
 TEST_F(HostExportTest, WrittenFilesReadBackIntoTheSameModel) {
