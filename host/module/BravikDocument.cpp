@@ -419,10 +419,13 @@ const char* TypeName(Frame F, int32_t PrimId) {
   }
 }
 
+// A layer given by name, resolved at the end of the document: a field of an object (objects do
+// not move) or the layer of a layer-stack entry (the stack may move while it grows).
 struct PendingLayer {
   int32_t* Field;
   std::string Name;
   size_t Offset;
+  int32_t StackIndex = -1;
 };
 
 class Reader {
@@ -449,7 +452,7 @@ public:
     V.T = Value::Int;
     V.I = I;
     V.D = static_cast<double>(I);
-    return OnValue(V);
+    return OnNumber(V);
   }
   bool number_unsigned(uint64_t U) {
     if (U > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
@@ -462,7 +465,7 @@ public:
     V.T = Value::Float;
     V.D = D;
     V.S = &S;
-    return OnValue(V);
+    return OnNumber(V);
   }
   bool string(std::string& S) {
     Value V;
@@ -506,14 +509,18 @@ private:
     size_t Offset = 0;
   };
 
+  // The parser has read one character past a number when it reports it.
+  bool OnNumber(const Value& V) {
+    FLookahead = 1;
+    const bool Ok = OnValue(V);
+    FLookahead = 0;
+    return Ok;
+  }
   bool Fail(const std::string& Message) {
     if (!FFailed) {
       FFailed = true;
       FMessage = Message;
-      FErrorOffset = static_cast<size_t>(FCursor - FText.data());
-      if (FErrorOffset > 0) {
-        --FErrorOffset;
-      }
+      FErrorOffset = Offset();
     }
     return false;
   }
@@ -525,9 +532,10 @@ private:
     }
     return false;
   }
+  // Where the parser is: the last character it used.
   size_t Offset() const {
     const size_t O = static_cast<size_t>(FCursor - FText.data());
-    return O > 0 ? O - 1 : 0;
+    return O > FLookahead ? O - 1 - FLookahead : 0;
   }
   std::string FieldText(const State& S) const {
     return std::string("\"") + KeyNames[S.K] + "\" of " + TypeName(S.F, S.PrimId);
@@ -559,6 +567,7 @@ private:
   std::string FMessage;
   size_t FErrorOffset = 0;
   bool FSeenFormat = false;
+  size_t FLookahead = 0;
 };
 
 bool Reader::Run(DocumentError& Error) {
@@ -965,7 +974,11 @@ bool Reader::ResolveLayers() {
     if (Found < 0) {
       return FailAt(P.Offset, "unknown layer \"" + P.Name + "\"");
     }
-    *P.Field = Found;
+    if (P.StackIndex >= 0) {
+      FBoard->Stack[static_cast<size_t>(P.StackIndex)].Layer = Found;
+    } else {
+      *P.Field = Found;
+    }
   }
   return true;
 }
@@ -1041,8 +1054,31 @@ bool Reader::OnValue(const Value& V) {
 bool Reader::ObjectValue(State& S, const Value& V) {
   const Key K = S.K;
   auto Bad = [&] {
-    return Fail("field \"" + std::string(KeyNames[K]) + "\" does not belong to " +
-                TypeName(S.F, S.PrimId));
+    switch (K) {
+    case kLayerNames:
+      return Fail("field \"layerNames\" must be an object of layer numbers and names");
+    case kLayerStack:
+    case kLibraries:
+    case kOutline:
+    case kCutouts:
+    case kComponents:
+    case kFootprints:
+    case kPads:
+    case kVias:
+    case kTracks:
+    case kArcs:
+    case kFills:
+    case kTexts:
+    case kRegions:
+    case kRooms:
+    case kBodies:
+    case kContour:
+    case kSizes:
+      return Fail("field " + FieldText(S) + " must be a list");
+    default:
+      return Fail("field \"" + std::string(KeyNames[K]) + "\" does not belong to " +
+                  TypeName(S.F, S.PrimId));
+    }
   };
   switch (S.F) {
   case Frame::Root: {
@@ -1091,7 +1127,14 @@ bool Reader::ObjectValue(State& S, const Value& V) {
     StackLayer& L = FBoard->Stack.back();
     switch (K) {
     case kLayer:
-      return LayerRef(S, V, L.Layer);
+      if (!LayerRef(S, V, L.Layer)) {
+        return false;
+      }
+      if (!FPending.empty() && FPending.back().Field == &L.Layer) {
+        FPending.back().Field = nullptr;
+        FPending.back().StackIndex = static_cast<int32_t>(FBoard->Stack.size()) - 1;
+      }
+      return true;
     case kCopper:
       return Length(S, V, L.Copper);
     case kDielectric:

@@ -121,14 +121,21 @@ Rect BoundingRect(Host& H, const Object& Obj) {
     return E.ToRect();
   }
   case PCBID_PAD: {
-    int32_t Half = Obj.Hole / 2;
+    // The largest pad over the layers, turned pads by their circumscribed square.
+    double HX = Obj.Hole / 2.0;
+    double HY = HX;
     if (Obj.PadSizes) {
-      for (int32_t Size : *Obj.PadSizes) {
-        Half = std::max(Half, Size / 2);
+      for (size_t I = 0; I < 6; I += 2) {
+        HX = std::max(HX, (*Obj.PadSizes)[I] / 2.0);
+        HY = std::max(HY, (*Obj.PadSizes)[I + 1] / 2.0);
       }
     }
-    E.Add(Obj.X1, Obj.Y1);
-    return E.ToRect(Half);
+    if (std::fmod(Obj.Angle1, 180.0) != 0) {
+      HX = HY = std::hypot(HX, HY);
+    }
+    E.Add(Obj.X1 - HX, Obj.Y1 - HY);
+    E.Add(Obj.X1 + HX, Obj.Y1 + HY);
+    return E.ToRect();
   }
   case PCBID_VIA:
     E.Add(Obj.X1, Obj.Y1);
@@ -298,17 +305,26 @@ void Transform(Object& Part, const Placement& From, const Placement& To) {
     Move(Part.X2, Part.Y2, From, To);
     break;
   case PCBID_FILL: {
-    // The fill keeps its corners' order; its rotation carries the turn.
+    // The fill turns about its centre; quarter turns swap its sides, other turns stay in its
+    // rotation.
     int32_t CX = RoundToCoord((Part.X1 + static_cast<double>(Part.X2)) / 2);
     int32_t CY = RoundToCoord((Part.Y1 + static_cast<double>(Part.Y2)) / 2);
-    const int32_t HW = (Part.X2 - Part.X1) / 2;
-    const int32_t HH = (Part.Y2 - Part.Y1) / 2;
+    int32_t HW = (Part.X2 - Part.X1) / 2;
+    int32_t HH = (Part.Y2 - Part.Y1) / 2;
     Move(CX, CY, From, To);
+    double A = Normalize(Turn(Part.Angle1, From, To) - (Flip ? 180 : 0));
+    const double Quarters = A / 90;
+    if (Quarters == std::floor(Quarters)) {
+      if (static_cast<int>(Quarters) % 2 == 1) {
+        std::swap(HW, HH);
+      }
+      A = 0;
+    }
     Part.X1 = CX - HW;
     Part.X2 = CX + HW;
     Part.Y1 = CY - HH;
     Part.Y2 = CY + HH;
-    Part.Angle1 = Normalize(Turn(Part.Angle1, From, To) - (Flip ? 180 : 0));
+    Part.Angle1 = A;
     break;
   }
   case PCBID_PAD:
