@@ -158,7 +158,7 @@ private:
       Expect(':', "':' after a member name");
       SkipBlanks();
       TJsonValue Member = ReadValue(Depth);
-      Value.Object.emplace_back(std::move(Name), std::move(Member));
+      Value.Object.push_back(TJsonMember{std::move(Name), std::move(Member)});
       SkipBlanks();
       if (!AtEnd() && Peek() == ',') {
         Advance();

@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace qbt {
@@ -30,6 +29,8 @@ private:
   int32_t FColumn;
 };
 
+struct TJsonMember;
+
 class TJsonValue {
 public:
   enum TKind : uint8_t { jkNull, jkBool, jkNumber, jkString, jkArray, jkObject };
@@ -40,7 +41,7 @@ public:
   std::string String;
   std::vector<TJsonValue> Array;
   // Members in the order they were written; a name may appear once only.
-  std::vector<std::pair<std::string, TJsonValue>> Object;
+  std::vector<TJsonMember> Object;
   int32_t Line = 1;
   int32_t Column = 1;
 
@@ -54,6 +55,11 @@ public:
   const TJsonValue* Find(std::string_view Name) const;
   // The name of Kind for messages: "null", "a boolean", ...
   static const char* KindName(TKind Kind);
+};
+
+struct TJsonMember {
+  std::string Name;
+  TJsonValue Value;
 };
 
 // Reads Text as one JSON value; anything but blanks after it is an error. Strings are UTF-8;
