@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -169,10 +171,15 @@ protected:
     GetLog().Clear();
   }
 
+  // A board of the objects given (none: the libraries only).
   void OpenBoard(const std::string& Fields) {
-    const std::string Text = R"({"format": "vpcb", "version": 1, "units": "mil",
-      "libraries": ["lib.vpcb"])" +
-                             (Fields.empty() ? "" : ", " + Fields) + "}";
+    if (!BoardText.empty() && !Fields.empty()) {
+      return OpenText(BoardText);
+    }
+    OpenText(R"({"format": "vpcb", "version": 1, "units": "mil", "libraries": [)" + Libraries +
+             "]" + (Fields.empty() ? "" : ", " + Fields) + "}");
+  }
+  void OpenText(const std::string& Text) {
     bravik::DocumentError Error;
     ASSERT_TRUE(bravik::OpenBoardText(Text, Dir.File("board.vpcb"), &Error)) << Error.Text();
   }
@@ -285,8 +292,15 @@ protected:
   static std::string Cutouts() {
     const std::string Text = bravik::BoardText();
     const size_t From = Text.find("\"cutouts\"");
-    return From == std::string::npos ? std::string()
-                                     : Text.substr(From, Text.find(']', From) - From);
+    if (From == std::string::npos) {
+      return {};
+    }
+    std::string Cut = Text.substr(From, Text.find("\n  ]", From) - From);
+    // An arc ending at 360 degrees ends at 0.
+    for (size_t At = Cut.find(": 360}"); At != std::string::npos; At = Cut.find(": 360}", At)) {
+      Cut.replace(At, 6, ": 0}");
+    }
+    return Cut;
   }
 
   // Export, import into the same board, into a board of libraries only, and again.
@@ -306,7 +320,7 @@ protected:
     EXPECT_GT(First.size(), 1u);
     const std::vector<TSeen> Made = Seen();
     for (const TSeen& O : Original) {
-      if (std::find(Carried.begin(), Carried.end(), O.Kind) == Carried.end()) {
+      if (std::find(Carried.begin(), Carried.end(), O.Kind) == Carried.end() || NotExported(O)) {
         continue;
       }
       EXPECT_TRUE(std::any_of(Made.begin(), Made.end(),
@@ -315,7 +329,7 @@ protected:
     }
     size_t Expected = 0;
     for (const TSeen& O : Original) {
-      Expected += std::count(Carried.begin(), Carried.end(), O.Kind);
+      Expected += NotExported(O) ? 0 : std::count(Carried.begin(), Carried.end(), O.Kind);
     }
     EXPECT_EQ(Made.size(), Expected);
     EXPECT_EQ(Cutouts(), OriginalCutouts);
@@ -325,6 +339,12 @@ protected:
 
   TempDir Dir;
   TQBTIDFExportSections Saved;
+  // The library list of the boards, and the whole text of the board exported when not the
+  // board of this file.
+  std::string Libraries = "\"lib.vpcb\"";
+  std::string BoardText;
+  // Objects of the board that the export does not write.
+  std::function<bool(const TSeen&)> NotExported = [](const TSeen&) { return false; };
 };
 
 TEST_F(RoundTrip, ThousandthsVersion3) {
@@ -341,6 +361,36 @@ TEST_F(RoundTrip, ThousandthsVersion2) {
 }
 
 TEST_F(RoundTrip, MillimetresVersion2) {
+  Run(udMM, vn20, 1e-3L, {okComponent, okTrack, okArc, okFill, okRule});
+}
+
+// The example board of the host, every feature the plug-ins translate on it.
+class ExampleRoundTrip : public RoundTrip {
+protected:
+  void SetUp() override {
+    RoundTrip::SetUp();
+    const std::filesystem::path Folder =
+        std::filesystem::path(QBT_TESTS_DIR).parent_path() / "examples" / "board";
+    BoardText = test::ReadBytes((Folder / "board.vpcb").string());
+    ASSERT_FALSE(BoardText.empty());
+    // The board names its library relative to where it was made; here it lies beside it.
+    Libraries = "\"" + (Folder / "footprints.vpcb").string() + "\"";
+    const size_t From = BoardText.find("\"libraries\"");
+    ASSERT_NE(From, std::string::npos);
+    const size_t To = BoardText.find(']', From);
+    BoardText.replace(From, To + 1 - From, "\"libraries\": [" + Libraries + "]");
+    NotExported = [](const TSeen& O) {
+      return (O.Kind == okRule && O.Name.empty()) ||
+             (O.Kind == okArc && std::fabs(std::fabs(O.Angle) - 360) < 0.5L);
+    };
+  }
+};
+
+TEST_F(ExampleRoundTrip, ThousandthsVersion3) {
+  Run(udTHOU, vn30, 1e-3L, {okComponent, okPad, okTrack, okArc, okFill, okRule});
+}
+
+TEST_F(ExampleRoundTrip, MillimetresVersion2) {
   Run(udMM, vn20, 1e-3L, {okComponent, okTrack, okArc, okFill, okRule});
 }
 
