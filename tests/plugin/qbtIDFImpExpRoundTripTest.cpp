@@ -334,7 +334,10 @@ protected:
     EXPECT_EQ(Made.size(), Expected);
     EXPECT_EQ(Cutouts(), OriginalCutouts);
 
-    EXPECT_EQ(Import(Name, false), OutlineOnly) << "a second time";
+    // Applied, the outline's update leaves the board as it was: no cut-out is cut twice.
+    EXPECT_EQ(Import(Name, true), OutlineOnly) << "a second time";
+    EXPECT_EQ(Seen().size(), Made.size());
+    EXPECT_EQ(Cutouts(), OriginalCutouts);
   }
 
   TempDir Dir;
