@@ -182,7 +182,8 @@ void Press(TServerDialog& Form, const std::string& What) {
   throw EScriptError("form " + FormTitle(Form) + " has no button \"" + What + "\"");
 }
 
-// Applies one answer; false when the form closed on the way.
+// Applies one answer, stopping where the form closes; PressAtEnd presses Enter when the answer
+// names no button.
 void ApplyAnswer(TServerDialog& Form, const TJsonValue& A, bool PressAtEnd) {
   auto Open = [&] { return Form.ModalResult() == mrNone; };
   if (const TJsonValue* Steps = A.Find("steps")) {
@@ -358,7 +359,7 @@ TScriptedPresenter::TScriptedPresenter(const TJsonValue& Script)
             Point.Step = Step->String;
           }
           if (const TJsonValue* Lines = P->Find("lines")) {
-            if (!IsIndexOrText(*Lines) || !Lines->IsNumber() || Lines->Number < 1) {
+            if (!Lines->IsNumber() || !IsIndexOrText(*Lines) || Lines->Number < 1) {
               ShapeError(*Lines, "\"lines\" is a whole number above 0");
             }
             Point.Lines = static_cast<long>(Lines->Number);
