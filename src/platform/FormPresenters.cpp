@@ -625,10 +625,10 @@ void TTerminalPresenter::DrawProgress(TServerDialog& Form) {
   }
   std::string Text = "\r\x1b[K" + StripAccelerators(Form.Caption);
   if (Bar != nullptr) {
-    const int Range = std::max(1, Bar->Max() - Bar->Min());
-    const int Done = Bar->Position() - Bar->Min();
-    constexpr int Width = 30;
-    const int Filled = Done * Width / Range;
+    const long long Range = std::max(1LL, static_cast<long long>(Bar->Max()) - Bar->Min());
+    const long long Done = static_cast<long long>(Bar->Position()) - Bar->Min();
+    constexpr long long Width = 30;
+    const long long Filled = Done * Width / Range;
     Text += " [" + std::string(static_cast<size_t>(Filled), '#') +
             std::string(static_cast<size_t>(Width - Filled), '-') + "] " +
             std::to_string(Done * 100 / Range) + "%";
