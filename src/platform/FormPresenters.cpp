@@ -182,7 +182,8 @@ void Press(TServerDialog& Form, const std::string& What) {
   throw EScriptError("form " + FormTitle(Form) + " has no button \"" + What + "\"");
 }
 
-// Applies one answer; false when the form closed on the way.
+// Applies one answer, stopping where the form closes; PressAtEnd presses Enter when the answer
+// names no button.
 void ApplyAnswer(TServerDialog& Form, const TJsonValue& A, bool PressAtEnd) {
   auto Open = [&] { return Form.ModalResult() == mrNone; };
   if (const TJsonValue* Steps = A.Find("steps")) {
@@ -358,7 +359,7 @@ TScriptedPresenter::TScriptedPresenter(const TJsonValue& Script)
             Point.Step = Step->String;
           }
           if (const TJsonValue* Lines = P->Find("lines")) {
-            if (!IsIndexOrText(*Lines) || !Lines->IsNumber() || Lines->Number < 1) {
+            if (!Lines->IsNumber() || !IsIndexOrText(*Lines) || Lines->Number < 1) {
               ShapeError(*Lines, "\"lines\" is a whole number above 0");
             }
             Point.Lines = static_cast<long>(Lines->Number);
@@ -624,10 +625,10 @@ void TTerminalPresenter::DrawProgress(TServerDialog& Form) {
   }
   std::string Text = "\r\x1b[K" + StripAccelerators(Form.Caption);
   if (Bar != nullptr) {
-    const int Range = std::max(1, Bar->Max() - Bar->Min());
-    const int Done = Bar->Position() - Bar->Min();
-    constexpr int Width = 30;
-    const int Filled = Done * Width / Range;
+    const long long Range = std::max(1LL, static_cast<long long>(Bar->Max()) - Bar->Min());
+    const long long Done = static_cast<long long>(Bar->Position()) - Bar->Min();
+    constexpr long long Width = 30;
+    const long long Filled = Done * Width / Range;
     Text += " [" + std::string(static_cast<size_t>(Filled), '#') +
             std::string(static_cast<size_t>(Width - Filled), '-') + "] " +
             std::to_string(Done * 100 / Range) + "%";
