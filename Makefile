@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan bench fuzz fuzz-replay fuzz-run format demo clean
+.PHONY: deps configure build test test-asan bench fuzz fuzz-replay fuzz-run format demo demo-idftool clean
 
 deps:
 	@scripts/install-deps.sh
@@ -52,10 +52,15 @@ fuzz-run: fuzz
 	  -timeout=10 -rss_limit_mb=2048 -dict=fuzz/idf.dict -artifact_prefix=$(FUZZ_BUILD)/crashes/ \
 	  $(FUZZ_BUILD)/corpus $(wildcard $(FUZZ_SEEDS))
 
-# Builds idftool, checks the bundled example pair, converts it to version 2.0 in millimetres
-# and back, and checks the results.
-DEMO := $(BUILD)/demo
+# Builds everything, exports the example board with the plug-ins inside vendra in test mode,
+# imports the files into a copy of the board without its components (dialogs answered with their
+# defaults) and prints where the IDF files, the changed board and the HTML report are.
 demo: build
+	scripts/demo.sh $(BUILD)
+
+# idftool on the bundled example pair: checked, converted to version 2.0 in millimetres and back.
+DEMO := $(BUILD)/demo-idftool
+demo-idftool: build
 	mkdir -p $(DEMO)
 	$(BUILD)/apps/idftool/idftool check examples/demo.emn
 	$(BUILD)/apps/idftool/idftool convert examples/demo.emn $(DEMO)/demo20.emn --version 2.0 --units mm
