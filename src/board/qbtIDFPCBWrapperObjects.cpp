@@ -484,7 +484,10 @@ TQBTRef<IQBTPCBObjectList> TQBTPCBObjectList::Filter(const TQBTPCBObjectRec& Key
 
   // One index narrows the search; the remaining fields are compared on its candidates.
   TQBTPCBObjectList* Candidates = this;
-  for (TQBTPCBObjectField Field : {pfHandle, pfComponent, pfKind, pfLayer, pfName}) {
+  // A name picks out a few objects where a kind or a layer may hold most of the board.
+  const bool ByName = Fields.Contains(pfName) && !Key.Name.empty();
+  for (TQBTPCBObjectField Field :
+       {pfHandle, ByName ? pfName : pfHandle, pfComponent, pfKind, pfLayer, pfName}) {
     if (!Fields.Contains(Field)) {
       continue;
     }
