@@ -8,6 +8,7 @@
 #include "sdk/PluginExports.h"
 #include "util/qbtIDFProcs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -25,9 +26,7 @@ char GExporterDescription[256];
 char GImporterDescription[256];
 
 void SetDescription(char (&Buffer)[256], const std::string& Text) {
-  const size_t Size = std::min(Text.size(), sizeof Buffer - 1);
-  std::memcpy(Buffer, Text.data(), Size);
-  Buffer[Size] = '\0';
+  std::snprintf(Buffer, sizeof Buffer, "%s", Text.c_str());
 }
 
 void BuildDescriptions() {
