@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder() {
   static const fs::path F = [] {
-    fs::path P = fs::temp_directory_path() / "qbt-plugin-bench";
+    fs::path P = PLUGIN_BENCH_DIR;
     fs::create_directories(P / "registry/HKEY_LOCAL_MACHINE/Software/Harlune/TestMode");
     std::ofstream(P / "board.vpcb", std::ios::binary) << qbt::bench::GenerateBoard(20000);
     return P;
