@@ -230,6 +230,15 @@ TEST_F(PluginRunTest, ExportWritesTheFilesAndTheReportAlikeOnEveryRun) {
   EXPECT_TRUE(fs::exists(Path("x.~emn")));
 }
 
+// Without a file name the files are named after the board, beside it.
+TEST_F(PluginRunTest, WithoutAFileNameTheFilesAreNamedAfterTheBoard) {
+  const Outcome O = Vendra({"export", "board.vpcb"});
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_TRUE(fs::exists(Path("board.brd")));
+  EXPECT_TRUE(fs::exists(Path("board.pro")));
+  EXPECT_TRUE(fs::exists(Path("IDFReport_board.xml")));
+}
+
 TEST_F(PluginRunTest, ImportIntoTheSameBoardOffersOnlyTheOutlineUpdate) {
   ExportExample();
   const std::string Before = ReadText(Path("board.vpcb"));
