@@ -769,8 +769,12 @@ void TTerminalPresenter::DrawForm(TServerDialog& Form, std::vector<TControl*>& N
       Text += Number(C) + Title + " " + std::to_string(Checked) + " of " +
               std::to_string(L->Count()) + " checked" + State(C) + "\n";
     } else if (auto* M = dynamic_cast<TMemo*>(C); M != nullptr && !M->Lines.empty()) {
+      // A memo is named by the page it fills.
+      const std::string MemoTitle = C->Parent() != nullptr && !C->Parent()->Caption.empty()
+                                        ? StripAccelerators(C->Parent()->Caption)
+                                        : C->Name();
       Text +=
-          Number(C) + "Show " + C->Name() + " (" + std::to_string(M->Lines.size()) + " lines)\n";
+          Number(C) + "Show " + MemoTitle + " (" + std::to_string(M->Lines.size()) + " lines)\n";
     } else if (auto* Item = dynamic_cast<TMenuItem*>(C)) {
       Text += Number(C) + StripAccelerators(Item->Caption) + "\n";
     } else if (auto* Button = dynamic_cast<TButton*>(C); Button != nullptr && Button->CanFocus()) {
