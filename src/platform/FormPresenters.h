@@ -115,4 +115,10 @@ private:
 std::unique_ptr<IFormPresenter> CreatePresenterFromSetting(std::string_view Setting,
                                                            bool InputIsTerminal);
 
+namespace detail {
+void WriteStandardError(std::string_view Text);
+// "<form name>" (<caption>), for messages about a form.
+std::string FormTitle(const TServerDialog& Form);
+} // namespace detail
+
 } // namespace qbt
