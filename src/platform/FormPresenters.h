@@ -103,6 +103,16 @@ private:
   void EditCheckList(TServerDialog& Form, TCheckListBox& List);
   void InstallInterruptHandler();
   void RestoreInterruptHandler();
+  // Holds the interrupt handler for as long as it lives.
+  struct TInterruptScope {
+    explicit TInterruptScope(TTerminalPresenter& P) : Presenter(P) {
+      Presenter.InstallInterruptHandler();
+    }
+    ~TInterruptScope() { Presenter.RestoreInterruptHandler(); }
+    TInterruptScope(const TInterruptScope&) = delete;
+    TInterruptScope& operator=(const TInterruptScope&) = delete;
+    TTerminalPresenter& Presenter;
+  };
 
   int FInFd;
   int FOutFd;

@@ -171,7 +171,7 @@ TModalResult TTerminalPresenter::Present(const TMessageBoxRec& Box) {
     Write("\n");
     FBarDrawn = false;
   }
-  InstallInterruptHandler();
+  const TInterruptScope Scope(*this); // Ctrl-C answers while the form is shown
   Write("\n" + Box.Caption + ": " + Box.Text + "\n");
   TModalResult Result = mrCancel;
   std::string Line;
@@ -195,7 +195,6 @@ TModalResult TTerminalPresenter::Present(const TMessageBoxRec& Box) {
       break;
     }
   }
-  RestoreInterruptHandler();
   return Result;
 }
 
@@ -356,7 +355,7 @@ void TTerminalPresenter::ShowModal(TServerDialog& Form) {
     Write("\n");
     FBarDrawn = false;
   }
-  InstallInterruptHandler();
+  const TInterruptScope Scope(*this); // Ctrl-C answers while the form is shown
   std::vector<TControl*> Numbered;
   std::string Line;
   while (Form.ModalResult() == mrNone) {
@@ -381,7 +380,6 @@ void TTerminalPresenter::ShowModal(TServerDialog& Form) {
       Write("No such number.\n");
     }
   }
-  RestoreInterruptHandler();
 }
 
 } // namespace qbt
