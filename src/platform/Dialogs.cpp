@@ -1,34 +1,22 @@
 #include "platform/Dialogs.h"
 
-#include <cstdio>
+#include "platform/Forms.h"
+
+#include <utility>
 
 namespace qbt {
 
 namespace {
-
-class TStandardErrorPresenter final : public IMessagePresenter {
-public:
-  TModalResult Present(const TMessageBoxRec& Box) override {
-    std::fprintf(stderr, "%s: %s\n", Box.Caption.c_str(), Box.Text.c_str());
-    std::fflush(stderr);
-    // Nobody can answer, which is what closing the box says.
-    return mrCancel;
-  }
-};
-
-TStandardErrorPresenter DefaultPresenter;
-IMessagePresenter* CurrentPresenter = &DefaultPresenter;
-
+// A presenter installed for message boxes alone; nullptr: the process's form presenter.
+IMessagePresenter* CurrentPresenter = nullptr;
 } // namespace
 
 IMessagePresenter& MessagePresenter() {
-  return *CurrentPresenter;
+  return CurrentPresenter != nullptr ? *CurrentPresenter : FormPresenter();
 }
 
 IMessagePresenter* SetMessagePresenter(IMessagePresenter* Presenter) {
-  IMessagePresenter* Previous = CurrentPresenter;
-  CurrentPresenter = Presenter != nullptr ? Presenter : &DefaultPresenter;
-  return Previous;
+  return std::exchange(CurrentPresenter, Presenter);
 }
 
 TModalResult MessageBox(std::string_view Text, std::string_view Caption, TMsgDlgType Type,

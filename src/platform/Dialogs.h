@@ -1,6 +1,6 @@
 // Message boxes. The system shows every error box and asks every Yes/No question through one
-// process-wide presenter; the default one writes the text to standard error and answers as a
-// box closed without a choice would. Tests install their own to see what was shown.
+// process-wide presenter: the form presenter of the process (Forms.h), unless one is installed
+// for message boxes alone. Tests install their own to see what was shown.
 #pragma once
 
 #include <string>
@@ -28,7 +28,8 @@ public:
 
 // The presenter in use.
 IMessagePresenter& MessagePresenter();
-// Installs Presenter (borrowed; nullptr brings the default back) and returns the one it replaces.
+// Installs Presenter (borrowed; nullptr brings back the form presenter) and returns the one it
+// replaces (nullptr when none was installed).
 IMessagePresenter* SetMessagePresenter(IMessagePresenter* Presenter);
 
 TModalResult MessageBox(std::string_view Text, std::string_view Caption, TMsgDlgType Type,
