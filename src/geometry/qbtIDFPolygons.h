@@ -84,8 +84,10 @@ enum TQBTJoinKind : uint8_t {
 // Decimal places of the comparison and rounding used when no host rules are installed.
 inline constexpr int ComparePrecision = 4;
 
-using TQBTSameValueHook = std::function<bool(long double A, long double B)>;
-using TQBTRoundHook = std::function<long double(int Precision, long double X)>;
+// Plain function pointers, so that the hooks are set before any code of the library runs and
+// no initialisation of this unit can clear what the plug-in's load installed.
+using TQBTSameValueHook = bool (*)(long double A, long double B);
+using TQBTRoundHook = long double (*)(int Precision, long double X);
 
 // Installed by the host layer when the plug-in loads; empty until then.
 extern TQBTSameValueHook SameValueHook;

@@ -7,8 +7,8 @@
 
 namespace qbt {
 
-TQBTSameValueHook SameValueHook;
-TQBTRoundHook RoundHook;
+TQBTSameValueHook SameValueHook = nullptr;
+TQBTRoundHook RoundHook = nullptr;
 
 namespace {
 

@@ -251,6 +251,22 @@ TEST_F(PluginRunTest, ImportIntoTheSameBoardOffersOnlyTheOutlineUpdate) {
   EXPECT_EQ(ReadText(Path("board.vpcb")), Before);
 }
 
+// The host's comparison rules are those of the loaded plug-in: a mounting hole 0.3 mil off is
+// the board's own hole (values closer than 0.5 are the same), not a new one.
+TEST_F(PluginRunTest, TheLoadedPluginComparesByTheHostsRules) {
+  ExportExample();
+  std::string Board = ReadText(Path("x.emn"));
+  const std::string Hole = "125.0 -850.0 -850.0 PTH BOARD MTG";
+  const size_t At = Board.find(Hole);
+  ASSERT_NE(At, std::string::npos) << Board;
+  Board.replace(At, Hole.size(), "125.0 -849.7 -850.0 PTH BOARD MTG");
+  WriteText(Path("x.emn"), Board);
+  Answers(ApplyAllButTheOutline);
+  const Outcome O = Vendra({"import", "board.vpcb", "x.emn"});
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_EQ(O.Err.find("no such entry"), std::string::npos) << O.Err;
+}
+
 TEST_F(PluginRunTest, ImportIntoABoardOfLibrariesOnlyRecreatesTheBoard) {
   ExportExample();
   Outcome O = Vendra({"import", "empty.vpcb", "x.emn"}, "defaults");
