@@ -566,17 +566,27 @@ namespace {
 IFormPresenter* GInstalled = nullptr;
 } // namespace
 
+namespace {
+IFormPresenter* GFromSetting = nullptr;
+} // namespace
+
 IFormPresenter& FormPresenter() {
   if (GInstalled != nullptr) {
     return *GInstalled;
   }
-  // Never freed: forms that outlive it (the progress dialog, freed at unload) still reach it.
-  static IFormPresenter* const FromSetting = [] {
+  // Not a static object: forms that outlive such an object (the progress dialog) still reach
+  // it; a plug-in's unload frees it after them.
+  if (GFromSetting == nullptr) {
     const char* Setting = std::getenv("QBT_UI");
-    return CreatePresenterFromSetting(Setting != nullptr ? Setting : "", ::isatty(STDIN_FILENO))
-        .release();
-  }();
-  return *FromSetting;
+    GFromSetting =
+        CreatePresenterFromSetting(Setting != nullptr ? Setting : "", ::isatty(STDIN_FILENO))
+            .release();
+  }
+  return *GFromSetting;
+}
+
+void FreeFormPresenterFromSetting() {
+  delete std::exchange(GFromSetting, nullptr);
 }
 
 IFormPresenter* SetFormPresenter(IFormPresenter* Presenter) {

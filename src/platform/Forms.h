@@ -337,5 +337,8 @@ IFormPresenter& FormPresenter();
 // Installs Presenter (borrowed; nullptr brings back the one of the process setting) and returns
 // the one installed before (nullptr when none was).
 IFormPresenter* SetFormPresenter(IFormPresenter* Presenter);
+// Frees the presenter the setting chose, when there is one; the next FormPresenter chooses
+// anew. For a plug-in's unload, once the forms that reach the presenter are gone.
+void FreeFormPresenterFromSetting();
 
 } // namespace qbt

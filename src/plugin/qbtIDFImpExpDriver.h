@@ -68,6 +68,8 @@ bool RunTranslationEntry(bool IsExport, const std::string& FileName) noexcept;
 
 // The load of a plug-in: the host provider's hooks, the two descriptions, the trace-log line.
 void InitializePlugin();
+// The unload: the progress dialog, then the presenter of the dialogs.
+void FinalizePlugin();
 
 // The descriptions the entry points hand out, built at load.
 const char* ExporterDescription();

@@ -2,14 +2,17 @@
 // host reads from the file, and the work of one translating call.
 #include "host/qbtIDFPCBVendra.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "plugin/qbtIDFImpExp.h"
 #include "plugin/qbtIDFImpExpDriver.h"
 #include "sdk/PluginExports.h"
+#include "ui/qbtIDFProgressForm.h"
 #include "util/qbtIDFProcs.h"
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <exception>
 
 #define QBT_PLUGIN_EXPORT __attribute__((visibility("default")))
@@ -68,6 +71,14 @@ void ReportFailedRun(const std::string& Message) noexcept {
   }
 }
 
+// The XML engine keeps process-wide state that the host and every plug-in share; it stays
+// loaded when a plug-in goes, as it would in a host that uses it itself.
+void KeepXmlEngineLoaded() {
+  for (const char* Library : {"libxslt.so.1", "libxml2.so.2"}) {
+    dlopen(Library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
 } // namespace
 
 const char* ExporterDescription() {
@@ -81,6 +92,12 @@ const char* ImporterDescription() {
 void InitializePlugin() {
   InitializeVendraProvider();
   BuildDescriptions();
+  KeepXmlEngineLoaded();
+}
+
+void FinalizePlugin() {
+  FreeProgressForm();
+  FreeFormPresenterFromSetting();
 }
 
 bool RunTranslationEntry(bool IsExport, const std::string& FileName) noexcept {
