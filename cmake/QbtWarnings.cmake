@@ -16,9 +16,28 @@ if(QBT_SANITIZE)
   target_link_options(qbt_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# qbt_add_library(NAME SOURCES... [DEPS libs...])
+# Every library is built with hidden visibility, inline functions and templates too: both plug-ins
+# link the same libraries into one host process, and each must keep its own log, parameters and
+# hooks. A shared library made from them exports only what it marks with default visibility.
+function(qbt_hide_symbols name)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# qbt_add_library(NAME SOURCES... [DEPS libs...]): the static library of one source folder.
 function(qbt_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC qbt_options ${ARG_DEPS})
+  qbt_hide_symbols(${name})
+endfunction()
+
+# qbt_add_plugin(NAME SOURCES... [DEPS libs...]): a shared library made from the core, such as a
+# plug-in; it exports only what its own sources mark with default visibility.
+function(qbt_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qbt_options ${ARG_DEPS})
+  qbt_hide_symbols(${name})
+  # What the C++ library's templates instantiate inside the core's archives stays inside too.
+  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
 endfunction()
