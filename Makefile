@@ -7,10 +7,14 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-locale test-asan bench fuzz fuzz-replay fuzz-run format demo clean
+.PHONY: deps check-layers configure build test test-locale test-asan bench fuzz fuzz-replay fuzz-run format demo clean
 
 deps:
 	@scripts/install-deps.sh
+
+# No library folder includes or links a layer above it (the order: cmake/QbtLayers.cmake).
+check-layers:
+	cmake -P scripts/check-layers.cmake
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQBT_WERROR=$(WERROR)

@@ -23,11 +23,14 @@ function(qbt_hide_symbols name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# qbt_add_library(NAME SOURCES... [DEPS libs...]): the static library of one source folder.
+# qbt_add_library(NAME SOURCES... [DEPS libs...]): the static library of one source folder, linking
+# the libraries its sources include. C++20 is a usage requirement: whatever links it, inside the
+# tree or outside, compiles the headers as C++20.
 function(qbt_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC qbt_options ${ARG_DEPS})
+  target_compile_features(${name} PUBLIC cxx_std_20)
   qbt_hide_symbols(${name})
 endfunction()
 
