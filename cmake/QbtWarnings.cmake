@@ -34,13 +34,18 @@ function(qbt_add_library name)
   qbt_hide_symbols(${name})
 endfunction()
 
-# qbt_add_plugin(NAME SOURCES... [DEPS libs...]): a shared library made from the core, such as a
-# plug-in; it exports only what its own sources mark with default visibility.
+# qbt_add_plugin(NAME SOURCES... [DEPS libs...] EXPORTS functions...): a shared library made from the
+# core, such as a plug-in. It exports the functions EXPORTS names, which its sources mark with
+# default visibility, and nothing else: not the core, not what the C++ library's templates
+# instantiate inside it.
 function(qbt_add_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXPORTS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qbt_options ${ARG_DEPS})
   qbt_hide_symbols(${name})
-  # What the C++ library's templates instantiate inside the core's archives stays inside too.
-  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+  list(JOIN ARG_EXPORTS "; " names)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global: ${names};\n  local: *;\n};\n")
+  target_link_options(${name} PRIVATE LINKER:--version-script=${map} LINKER:--exclude-libs,ALL)
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${map})
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check-exports.sh LIBRARY NAME...
-# A shared library made from the core exports the functions NAME... it names and nothing of the
-# system: no qbt:: symbol, and no GNU unique symbol (which the dynamic linker makes one per process
-# whatever library holds it). Everything else it exports is listed.
+# A shared library made from the core exports the functions NAME... and nothing else: above all no
+# qbt:: symbol, and no GNU unique symbol (which the dynamic linker makes one per process whatever
+# library holds it).
 set -euo pipefail
 lib=$1
 shift
@@ -26,6 +26,10 @@ if grep -E '^[0-9a-f]* u ' <<<"$demangled" >&2; then
 fi
 named=$(printf '%s\n' "$@")
 others=$(awk '{print $3}' <<<"$defined" | grep -vxF -e "$named" || true)
-echo "$lib: $# named exports, $(grep -c . <<<"$others" || true) others"
-[ -z "$others" ] || c++filt <<<"$others" | sed 's/^/  /'
+if [ -n "$others" ]; then
+  echo "$lib: exports more than it names:" >&2
+  c++filt <<<"$others" | sed 's/^/  /' >&2
+  status=1
+fi
+[ $status -ne 0 ] || echo "$lib: exports its $# functions and nothing else"
 exit $status
