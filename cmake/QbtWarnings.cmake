@@ -1,4 +1,5 @@
-# Project-wide compiler settings shared by every target: warnings and the sanitizer build.
+# Project-wide compiler settings shared by every target (warnings, the sanitizer build, hidden
+# visibility), and the functions that make the libraries of the core and the plug-ins from them.
 add_library(qbt_options INTERFACE)
 target_compile_options(qbt_options INTERFACE -Wall -Wextra)
 # GCC 12 reports -Wrestrict on std::string concatenation at -O3 where nothing overlaps (a known
@@ -40,6 +41,9 @@ endfunction()
 # instantiate inside it.
 function(qbt_add_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXPORTS" ${ARGN})
+  if(NOT ARG_EXPORTS)
+    message(FATAL_ERROR "qbt_add_plugin(${name}): EXPORTS names no function")
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qbt_options ${ARG_DEPS})
   qbt_hide_symbols(${name})
