@@ -516,12 +516,13 @@ void TQBTIDFBoardFile::GetText(std::string& Text) const {
     DrilledHoles.AppendText(Text);
     Text += CRLF;
   }
+  // Notes before the placement: readers of version 3.0 take the placement as the last section.
+  if (Sections.Contains(esNotes) && Header.Version == vn30) {
+    AppendSectionText(Text, Scratch, Notes);
+  }
   if (Sections.Contains(esPlacement) && Placement.Count() > 0) {
     Placement.AppendText(Text);
     Text += CRLF;
-  }
-  if (Sections.Contains(esNotes) && Header.Version == vn30) {
-    AppendSectionText(Text, Scratch, Notes);
   }
 }
 

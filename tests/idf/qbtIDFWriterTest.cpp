@@ -221,13 +221,13 @@ TEST_F(Writer, EveryRecordInVersion30) {
                          ".DRILLED_HOLES",
                          "0.8 1.0 2.0 PTH \"U 2\" PRESSFIT MCAD",
                          ".END_DRILLED_HOLES",
+                         ".NOTES",
+                         "1.0 2.0 0.1 3.0 \"do not 'bend'\"",
+                         ".END_NOTES",
                          ".PLACEMENT",
                          "SO8 \"\" U2",
                          "1.0 2.0 0.5 180.0 BOTTOM MCAD",
-                         ".END_PLACEMENT",
-                         ".NOTES",
-                         "1.0 2.0 0.1 3.0 \"do not 'bend'\"",
-                         ".END_NOTES"}));
+                         ".END_PLACEMENT"}));
 }
 
 // Version 2.0: owner lines end with a blank (the outline and hole lines are trimmed), no
