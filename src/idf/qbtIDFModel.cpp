@@ -18,6 +18,19 @@ void ConvertTo(long double& V, TQBTIDFUnitsDef Units) {
   V = Convert(V, Units, udTHOU);
 }
 
+// Version 2.0 knows the layers TOP, BOTTOM and BOTH only: all layers become both sides, and
+// inner layers the top.
+void AdjustLayersToVersion(TQBTIDFRouteLayers& Layers, TQBTIDFVerNumber Version) {
+  if (Version != vn20) {
+    return;
+  }
+  if (Layers == rlAll) {
+    Layers = rlBoth;
+  } else if (Layers == rlInner) {
+    Layers = rlTop;
+  }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,9 +129,7 @@ void TQBTIDFOtherOutline::Assign(const TQBTIDFPersistent& Source) {
 }
 
 void TQBTIDFRouteOutline::AdjustToVersion(TQBTIDFVerNumber Version) {
-  if (Version == vn20 && Layers == rlInner) {
-    Layers = rlTop;
-  }
+  AdjustLayersToVersion(Layers, Version);
 }
 
 void TQBTIDFRouteOutline::Assign(const TQBTIDFPersistent& Source) {
@@ -147,9 +158,7 @@ void TQBTIDFPlaceOutline::Assign(const TQBTIDFPersistent& Source) {
 }
 
 void TQBTIDFRouteKeepOut::AdjustToVersion(TQBTIDFVerNumber Version) {
-  if (Version == vn20 && Layers == rlInner) {
-    Layers = rlTop;
-  }
+  AdjustLayersToVersion(Layers, Version);
 }
 
 void TQBTIDFRouteKeepOut::Assign(const TQBTIDFPersistent& Source) {

@@ -217,7 +217,7 @@ public:
   TQBTIDFRouteLayers Layers = rlTop;
 
   void GetText(std::string& Text) const override;
-  // Version 2.0 has no inner layers.
+  // Version 2.0 has neither all nor inner layers: ALL becomes BOTH, INNER becomes TOP.
   void AdjustToVersion(TQBTIDFVerNumber Version) override;
   void Assign(const TQBTIDFPersistent& Source) override;
 };
@@ -240,7 +240,7 @@ public:
   TQBTIDFRouteLayers Layers = rlTop;
 
   void GetText(std::string& Text) const override;
-  // Version 2.0 has no inner layers.
+  // Version 2.0 has neither all nor inner layers: ALL becomes BOTH, INNER becomes TOP.
   void AdjustToVersion(TQBTIDFVerNumber Version) override;
   void Assign(const TQBTIDFPersistent& Source) override;
 };

@@ -284,6 +284,21 @@ TEST(Versions, AdjustmentsMakeValuesValidForTheVersion) {
     Part->AdjustToVersion(Version);
     EXPECT_EQ(Part->Status, After) << int(Before) << " " << int(Version);
   }
+
+  // Version 2.0 knows TOP, BOTTOM and BOTH only.
+  const std::tuple<TQBTIDFRouteLayers, TQBTIDFVerNumber, TQBTIDFRouteLayers> Layers[] = {
+      {rlAll, vn20, rlBoth},      {rlInner, vn20, rlTop}, {rlTop, vn20, rlTop},
+      {rlBottom, vn20, rlBottom}, {rlBoth, vn20, rlBoth}, {rlAll, vn30, rlAll},
+      {rlInner, vn30, rlInner}};
+  for (const auto& [Before, Version, After] : Layers) {
+    TQBTIDFRouteKeepOut* KeepOut = Board.RouteKeepOuts.Items(0);
+    TQBTIDFRouteOutline* Route = Board.RouteOutlines.Items(0);
+    KeepOut->Layers = Before;
+    Route->Layers = Before;
+    Board.AdjustToVersion(Version);
+    EXPECT_EQ(KeepOut->Layers, After) << int(Before) << " " << int(Version);
+    EXPECT_EQ(Route->Layers, After) << int(Before) << " " << int(Version);
+  }
 }
 
 // A board file with one record of each kind at (1, 2), heights and sizes 3.

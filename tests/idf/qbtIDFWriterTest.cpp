@@ -284,6 +284,22 @@ TEST_F(Writer, EveryRecordInVersion20) {
                          ".END_PLACEMENT"}));
 }
 
+// Readers of version 2.0 refuse a layer ALL: a 3.0 keep-out on all layers becomes one on both.
+TEST_F(Writer, RoutingKeepOutOnAllLayersConvertedTo20IsWrittenOnBoth) {
+  TQBTIDFFile File;
+  File.BoardFile.LoadFromText(
+      Lines({".HEADER", "BOARD_FILE 3.0 s 2009/05/12.14:33:10 1", "b MM", ".END_HEADER",
+             ".ROUTE_KEEPOUT ECAD", "ALL", "0 0.0 0.0 0.0", "0 1.0 0.0 0.0", "0 1.0 1.0 0.0",
+             "0 0.0 0.0 0.0", ".END_ROUTE_KEEPOUT"}));
+  File.SetVersion(vn20);
+  File.AdjustToVersion(vn20);
+  std::string Text;
+  File.BoardFile.GetText(Text);
+  EXPECT_NE(Text.find("\r\n.ROUTE_KEEPOUT \r\nBOTH\r\n0 0.0 0.0 0.0\r\n"), std::string::npos)
+      << Text;
+  EXPECT_EQ(Text.find("ALL"), std::string::npos);
+}
+
 TEST_F(Writer, PanelFileUsesPanelKeywords) {
   TQBTIDFBoardFile Panel(nullptr, fkPanel);
   SetHeader(Panel, vn30, udMM);
