@@ -248,14 +248,16 @@ private:
         return;
       }
       const int32_t Label = R.TokenInteger();
-      // Most files label every cutout 1: a closed loop followed by another point begins the
-      // next cutout, so that holes are not merged into one loop zig-zagging between them.
-      if (Label > HighestLabel || (Loop != nullptr && IsClosedLoop(*Loop))) {
+      // Points labelled 0 are the outline's own wherever they stand, also after a cutout
+      // that comes first. Most files label every cutout 1: a closed loop followed by another
+      // cutout point begins the next cutout, so that holes are not merged into one loop
+      // zig-zagging between them.
+      if (Label != 0 && (Loop == nullptr || Label > HighestLabel || IsClosedLoop(*Loop))) {
         Loop = Outline.AddCutout();
         Loop->RecordSourcePosition();
       }
       HighestLabel = std::max(HighestLabel, Label);
-      TQBTIDFPointsList& Points = Loop != nullptr ? *Loop : Outline;
+      TQBTIDFPointsList& Points = Label == 0 ? static_cast<TQBTIDFPointsList&>(Outline) : *Loop;
       TQBTIDFPointItem* Point = Points.AddPoint(Label == 0 ? 0 : 1, 0, 0, 0);
       Point->RecordSourcePosition();
       Point->X = R.Float();

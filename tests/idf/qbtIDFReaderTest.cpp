@@ -279,8 +279,17 @@ TEST(BoardReader, OutlineCutouts) {
       "000|111|111|11|11");
   // A cutout that is not yet closed takes the following points.
   EXPECT_EQ(OutlineLoops({"0 0 0 0", "1 1 1 0", "1 2 1 0", "1 2 2 0", "1 1 1 0"}), "0|1111");
-  // Labels after the highest one go into the newest list whatever they are.
-  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "0 3 1 0"}), "0|110");
+  // Cutout labels after the highest one go into the newest cutout whatever they are.
+  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "1 3 1 0"}), "0|111");
+  // Points labelled 0 are the outline's own wherever they stand: after a cutout, and when a
+  // cutout comes first.
+  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "0 3 1 0"}), "00|11");
+  EXPECT_EQ(OutlineLoops({"1 1 1 0", "1 2 1 0", "1 2 2 0", "1 1 1 0", "0 0 0 0", "0 9 0 0",
+                          "0 9 9 0", "0 0 0 0"}),
+            "0000|1111");
+  EXPECT_EQ(OutlineLoops(
+                {"1 1 1 0", "1 2 1 360", "0 0 0 0", "0 9 0 0", "0 0 0 0", "1 5 5 0", "1 6 5 360"}),
+            "000|11|11");
 }
 
 TEST(BoardReader, ReadingAnOutlineAgainReplacesItsCutouts) {

@@ -300,6 +300,31 @@ TEST_F(Writer, RoutingKeepOutOnAllLayersConvertedTo20IsWrittenOnBoth) {
   EXPECT_EQ(Text.find("ALL"), std::string::npos);
 }
 
+// An outline whose file gives its cutout first reads as an outline with a cutout, and is
+// written with both: its own points first, then the cutout. Cutouts alone are written too.
+TEST_F(Writer, OutlineWithItsCutoutFirstIsWrittenWithOutlineAndCutout) {
+  TQBTIDFBoardFile Board(nullptr, fkBoard);
+  Board.LoadFromText(
+      Lines({".HEADER", "BOARD_FILE 3.0 s 2009/05/12.14:33:10 1", "b MM", ".END_HEADER",
+             ".BOARD_OUTLINE MCAD", "1.6", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0", "0 0.0 0.0 0.0",
+             "0 9.0 0.0 0.0", "0 9.0 9.0 0.0", "0 0.0 0.0 0.0", ".END_BOARD_OUTLINE"}));
+  ASSERT_EQ(Board.Outline.Count(), 4);
+  ASSERT_EQ(Board.Outline.Cutouts.size(), 1u);
+  const std::string Section =
+      Lines({".BOARD_OUTLINE MCAD", "1.6", "0 0.0 0.0 0.0", "0 9.0 0.0 0.0", "0 9.0 9.0 0.0",
+             "0 0.0 0.0 0.0", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0", ".END_BOARD_OUTLINE"});
+  std::string Text;
+  Board.GetText(Text);
+  EXPECT_NE(Text.find(Section), std::string::npos) << Text;
+
+  Board.Outline.Clear();
+  Board.GetText(Text);
+  EXPECT_NE(Text.find(Lines({".BOARD_OUTLINE MCAD", "1.6", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0",
+                             ".END_BOARD_OUTLINE"})),
+            std::string::npos)
+      << Text;
+}
+
 TEST_F(Writer, PanelFileUsesPanelKeywords) {
   TQBTIDFBoardFile Panel(nullptr, fkPanel);
   SetHeader(Panel, vn30, udMM);
