@@ -151,12 +151,6 @@ int Check(const std::vector<std::string>& Args) {
 // ---------------------------------------------------------------------------------------------
 // Conversion
 
-void SetGeometryUnits(TQBTIDFLibraryCompList& List, TQBTIDFUnitsDef Units) {
-  for (int I = 0; I < List.Count(); ++I) {
-    List.Comps(I)->Units = Units;
-  }
-}
-
 int Convert(const std::vector<std::string>& Args) {
   std::vector<std::string> Names;
   std::optional<TQBTIDFVerNumber> Version;
@@ -189,19 +183,8 @@ int Convert(const std::vector<std::string>& Args) {
     return ExitFailed;
   }
   try {
-    // The import's order: every geometry in the board's units, then all in thousandths.
-    const TQBTIDFUnitsDef FileUnits = File.BoardFile.Header.Units;
-    const TQBTIDFUnitsDef TargetUnits = Units.value_or(FileUnits);
-    const TQBTIDFVerNumber TargetVersion = Version.value_or(File.BoardFile.Header.Version);
-    File.LibraryFile.NormalizeUnits(FileUnits);
-    File.ConvertToThou(FileUnits);
-    // Then the export's: out of thousandths into the target units and version.
-    File.ConvertFromThou(TargetUnits);
-    File.BoardFile.Header.Units = TargetUnits;
-    SetGeometryUnits(File.LibraryFile.ElectrComps, TargetUnits);
-    SetGeometryUnits(File.LibraryFile.MechComps, TargetUnits);
-    File.SetVersion(TargetVersion);
-    File.AdjustToVersion(TargetVersion);
+    File.ConvertToUnitsAndVersion(Units.value_or(File.BoardFile.Header.Units),
+                                  Version.value_or(File.BoardFile.Header.Version));
     File.SaveToFile(Names[1]);
   } catch (const Exception& E) {
     std::fprintf(stderr, "idftool: %s\n", E.Message().c_str());

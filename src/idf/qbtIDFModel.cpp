@@ -627,6 +627,71 @@ void TQBTIDFFile::AdjustToVersion(TQBTIDFVerNumber Version) {
   LibraryFile.AdjustToVersion(Version);
 }
 
+void TQBTIDFFile::NormalizeUnits() {
+  LibraryFile.NormalizeUnits(BoardFile.Header.Units);
+}
+
+namespace {
+
+// Every geometry of the library, electrical ones first.
+template <class TFunction>
+void ForEachGeometry(TQBTIDFLibraryFile& Library, TFunction&& Function) {
+  TQBTIDFLibraryCompList* const Lists[] = {&Library.ElectrComps, &Library.MechComps};
+  for (TQBTIDFLibraryCompList* List : Lists) {
+    for (int I = 0; I < List->Count(); ++I) {
+      Function(*List->Comps(I));
+    }
+  }
+}
+
+} // namespace
+
+void TQBTIDFFile::ConvertFileUnitsToThou() {
+  BoardFile.ConvertToThou(BoardFile.Header.Units);
+  PanelFile.ConvertToThou(PanelFile.Header.Units);
+  // Each geometry from its own units: the board file's once they are normalised.
+  ForEachGeometry(LibraryFile, [](TQBTIDFLibraryComp& Comp) { Comp.ConvertToThou(Comp.Units); });
+}
+
+void TQBTIDFFile::ConvertThouToFileUnits(TQBTIDFUnitsDef Units) {
+  ConvertFromThou(Units);
+  BoardFile.Header.Units = Units;
+  PanelFile.Header.Units = Units;
+  ForEachGeometry(LibraryFile, [Units](TQBTIDFLibraryComp& Comp) { Comp.Units = Units; });
+}
+
+void TQBTIDFFile::RunConvertStage(TQBTIDFConvertStage Stage, TQBTIDFUnitsDef Units,
+                                  TQBTIDFVerNumber Version) {
+  switch (Stage) {
+  case csNormalizeUnits:
+    NormalizeUnits();
+    break;
+  case csConvertToThou:
+    ConvertFileUnitsToThou();
+    break;
+  case csConvertToUnits:
+    ConvertThouToFileUnits(Units);
+    break;
+  case csSetVersion:
+    SetVersion(Version);
+    break;
+  case csAdjustToVersion:
+    AdjustToVersion(Version);
+    break;
+  }
+}
+
+void TQBTIDFFile::ConvertToUnitsAndVersion(
+    TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version,
+    const std::function<void(TQBTIDFConvertStage Stage)>& BeforeStage) {
+  for (const TQBTIDFConvertStage Stage : IDFConvertStages) {
+    if (BeforeStage) {
+      BeforeStage(Stage);
+    }
+    RunConvertStage(Stage, Units, Version);
+  }
+}
+
 void TQBTIDFFile::SaveToFile(const std::string& Name) {
   FileName = Name;
   BoardFile.SaveToFile(GetBoardFileName(Name));

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -679,6 +680,23 @@ public:
   void LoadFromText(const std::string& Text);
 };
 
+// The stages of bringing a translation's files into other units and another version, in the
+// order they run. A caller may report progress and check for cancelling between them.
+enum TQBTIDFConvertStage : uint8_t {
+  // Every library geometry in its board file's units.
+  csNormalizeUnits = 0,
+  // Every length from its file's units into thousandths.
+  csConvertToThou = 1,
+  // Every length from thousandths into the target units, which become the files' units.
+  csConvertToUnits = 2,
+  // The headers take the target version.
+  csSetVersion = 3,
+  // Enumerated values made valid for it.
+  csAdjustToVersion = 4,
+};
+inline constexpr std::array<TQBTIDFConvertStage, 5> IDFConvertStages = {
+    csNormalizeUnits, csConvertToThou, csConvertToUnits, csSetVersion, csAdjustToVersion};
+
 // The three files of one translation.
 class TQBTIDFFile {
 public:
@@ -707,6 +725,18 @@ public:
   void ConvertToThou(TQBTIDFUnitsDef Units);
   // Panel, board, then library file.
   void AdjustToVersion(TQBTIDFVerNumber Version);
+
+  // The conversion stages. The board and the panel file each go by their own header's units;
+  // the library follows the board file's.
+  void NormalizeUnits();
+  void ConvertFileUnitsToThou();
+  void ConvertThouToFileUnits(TQBTIDFUnitsDef Units);
+  void RunConvertStage(TQBTIDFConvertStage Stage, TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version);
+  // Every stage in order. BeforeStage, when given, is called before each stage: it may report
+  // progress, and stop the conversion by raising (the stages run so far stay done).
+  void ConvertToUnitsAndVersion(
+      TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version,
+      const std::function<void(TQBTIDFConvertStage Stage)>& BeforeStage = nullptr);
   // Writes the board and the library file named after Name.
   void SaveToFile(const std::string& Name);
   // Defined with the reader: reads the board and the library file named after Name.
