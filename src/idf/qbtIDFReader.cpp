@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
 
@@ -549,6 +550,34 @@ void TQBTIDFFile::LoadFromFile(const std::string& Name) {
   FileName = Name;
   BoardFile.LoadFromFile(FindFileIgnoringCase(GetBoardFileName(Name)));
   LibraryFile.LoadFromFile(FindFileIgnoringCase(GetLibraryFileName(Name)));
+}
+
+TQBTIDFFileKind FileKindOfText(std::string_view Text) {
+  // Scanned with the tokenizer's rules, leaving the reader's position as it was.
+  const TQBTIDFReadPosition SavedPosition = ReadPosition;
+  const bool SavedQuoted = LastTokenQuoted;
+  ReadPosition = TQBTIDFReadPosition{};
+  int32_t Pos = 1;
+  TQBTIDFToken Token;
+  NextTokenSkipEOL(Text, Pos, Token);
+  TQBTIDFFileKind Kind = fkBoard;
+  if (Token.Is(".HEADER")) {
+    NextTokenSkipEOL(Text, Pos, Token);
+    Kind = Token.Is("PANEL_FILE") ? fkPanel : (Token.Is("LIBRARY_FILE") ? fkLibrary : fkBoard);
+  }
+  ReadPosition = SavedPosition;
+  LastTokenQuoted = SavedQuoted;
+  return Kind;
+}
+
+TQBTIDFFileKind FileKindOfFile(const std::string& Name) {
+  // The header stands at the beginning; comment lines before it are few and short.
+  constexpr std::streamsize Prefix = 1 << 16;
+  std::ifstream In(Name, std::ios::binary);
+  std::string Text(static_cast<size_t>(Prefix), '\0');
+  In.read(Text.data(), Prefix);
+  Text.resize(static_cast<size_t>(In.gcount()));
+  return FileKindOfText(NormalizeLineBreaks(Text));
 }
 
 std::string ReadErrorFileName(const TQBTIDFFile& File) {

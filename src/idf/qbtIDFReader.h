@@ -3,8 +3,8 @@
 // the LoadFromText bodies of the board and library files (qbtIDFReader.cpp).
 #pragma once
 
-#include "idfbase/qbtIDFBase.h"
 #include "idf/qbtIDFModel.h"
+#include "idfbase/qbtIDFBase.h"
 #include "platform/Classes.h"
 
 #include <cstdint>
@@ -88,6 +88,16 @@ enum TQBTIDFSectionID : int32_t {
 void FillSectionTable(TStringList& Table);
 // The ID of Keyword in a table made by FillSectionTable, 0 when it is no section keyword.
 int32_t FindSection(const TStringList& Table, std::string_view Keyword);
+
+// ---------------------------------------------------------------------------------------------
+// File kinds
+
+// The kind of file a text's header names: fkPanel for PANEL_FILE, fkLibrary for LIBRARY_FILE,
+// fkBoard for anything else, also when there is no header to tell.
+TQBTIDFFileKind FileKindOfText(std::string_view Text);
+// The same for a file, from its beginning; fkBoard when it cannot be read (reading it then
+// tells why).
+TQBTIDFFileKind FileKindOfFile(const std::string& Name);
 
 // ---------------------------------------------------------------------------------------------
 // Read errors
