@@ -168,12 +168,15 @@ int Check(const std::vector<std::string>& Args) {
   if (!Name) {
     return UsageError("check needs a board file");
   }
-  TQBTIDFFile File;
+  // The process ends after the summary, and its memory goes back whole: the files read are
+  // left to that rather than freed record by record first, a million records and more for a
+  // large board. (Held by a static, so that they are not taken for a leak.)
+  static TQBTIDFFile* const File = new TQBTIDFFile;
   const bool Panel = FileKindOfFile(*Name) == fkPanel;
-  if (!LoadFiles(File, *Name, Panel)) {
+  if (!LoadFiles(*File, *Name, Panel)) {
     return ExitFailed;
   }
-  PrintSummary(File, Panel, Json);
+  PrintSummary(*File, Panel, Json);
   return ExitOK;
 }
 

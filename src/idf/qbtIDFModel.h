@@ -279,19 +279,21 @@ public:
   void Assign(const TQBTIDFPersistent& Source) override;
 };
 
+// A board holds a million holes and more: the one-byte fields come first, where they fill the
+// space the owner leaves, and the lengths last.
 class TQBTIDFDrilledHole : public TQBTIDFBoardFileItem {
 public:
   QBT_CLASS_NAME(TQBTIDFDrilledHole)
+  TQBTIDFPlating Plating = ptPTH;
+  TQBTIDFAssocPart AssocPart = apBoard;
+  TQBTIDFHoleType HoleType = htPin;
+  // The reference designator when AssocPart is apRefDes; the reader stores its token always.
+  std::string AssocPartName;
+  // The type text when HoleType is htOther; the reader stores its token always.
+  std::string HoleTypeName;
   long double Diameter = 0;
   long double X = 0;
   long double Y = 0;
-  TQBTIDFPlating Plating = ptPTH;
-  TQBTIDFAssocPart AssocPart = apBoard;
-  // The reference designator when AssocPart is apRefDes; the reader stores its token always.
-  std::string AssocPartName;
-  TQBTIDFHoleType HoleType = htPin;
-  // The type text when HoleType is htOther; the reader stores its token always.
-  std::string HoleTypeName;
 
   // The hole's line, without line break.
   void GetText(std::string& Text) const override;
@@ -305,12 +307,15 @@ public:
   void Assign(const TQBTIDFPersistent& Source) override;
 };
 
+// Laid out as the hole: one-byte fields first, lengths last.
 class TQBTIDFPlacementItem : public TQBTIDFBoardFileItem {
 public:
   QBT_CLASS_NAME(TQBTIDFPlacementItem)
+  TQBTIDFRefDesKind RefDesKind = rkNoRefDes;
+  TQBTIDFBoardSide Side = bsTop;
+  TQBTIDFPlacementStatus Status = stFixed;
   std::string PackageName;
   std::string PartNumber;
-  TQBTIDFRefDesKind RefDesKind = rkNoRefDes;
   // The reference designator when RefDesKind is rkRefDes; the reader stores its token always.
   std::string RefDes;
   long double X = 0;
@@ -318,8 +323,6 @@ public:
   // Written and read in version 3.0 only.
   long double MountOffset = 0;
   long double Rotation = 0;
-  TQBTIDFBoardSide Side = bsTop;
-  TQBTIDFPlacementStatus Status = stFixed;
 
   // The record's two lines, without final line break.
   void GetText(std::string& Text) const override;
