@@ -490,12 +490,12 @@ private:
       const int Part = KeywordIndex(R.Next(), {"BOARD", "NOREFDES", "PANEL"});
       Hole.AssocPart =
           Part == 0 ? apBoard : (Part == 1 ? apNoRefDes : (Part == 2 ? apPanel : apRefDes));
-      Hole.AssocPartName = std::string(R.Token().Text);
+      Hole.AssocPartName.assign(R.Token().Text);
       if (Version() == vn30) {
         const int Type = KeywordIndex(R.Next(), IDFHoleTypeKeywords.data(),
                                       IDFHoleTypeKeywords.data() + htOther);
         Hole.HoleType = Type < 0 ? htOther : static_cast<TQBTIDFHoleType>(Type);
-        Hole.HoleTypeName = std::string(R.Token().Text);
+        Hole.HoleTypeName.assign(R.Token().Text);
         Hole.Owner = Owner();
       }
     }
@@ -508,11 +508,11 @@ private:
         return;
       }
       auto& Item = NewRecord<TQBTIDFPlacementItem>(FBoard.Placement);
-      Item.PackageName = std::string(Token.Text);
-      Item.PartNumber = R.NextString();
+      Item.PackageName.assign(Token.Text);
+      Item.PartNumber.assign(R.Next().Text);
       const int Kind = KeywordIndex(R.Next(), {"NOREFDES", "BOARD"});
       Item.RefDesKind = Kind == 0 ? rkNoRefDes : (Kind == 1 ? rkBoard : rkRefDes);
-      Item.RefDes = std::string(R.Token().Text);
+      Item.RefDes.assign(R.Token().Text);
       Item.X = R.Float();
       Item.Y = R.Float();
       if (Version() == vn30) {

@@ -70,8 +70,10 @@ struct TScanSpan {
   int32_t CharAfterBreak = 1;
 };
 
-// One token from Pos, which moves past it; ReadPosition is left to the caller.
-TScanSpan ScanToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
+// One token from Pos, which moves past it; ReadPosition is left to the caller. Inlined into
+// both callers: the reader calls it for every token of a file.
+[[gnu::always_inline]] inline TScanSpan ScanToken(std::string_view Text, int32_t& Pos,
+                                                  TQBTIDFToken& Token) {
   LastTokenQuoted = false;
   const size_t N = Text.size();
   size_t I = Pos > 0 ? static_cast<size_t>(Pos - 1) : 0;
@@ -208,6 +210,11 @@ bool ShortDecimalToFloat(std::string_view S, size_t I, bool Negative, long doubl
   }
   if (I != N || IntegerDigits + FractionDigits == 0 || IntegerDigits + FractionDigits > 19) {
     return false;
+  }
+  // Trailing zeros of the fraction change nothing but the cost of a division.
+  while (FractionDigits > 0 && Mantissa % 10 == 0 && Mantissa != 0) {
+    Mantissa /= 10;
+    --FractionDigits;
   }
   // One exact operand and one exact power: the division rounds correctly, as the general
   // conversion's does with the same operands.
