@@ -70,7 +70,9 @@ DEMO := $(BUILD)/demo
 demo: build
 	mkdir -p $(DEMO)
 	$(BUILD)/apps/idftool/idftool check examples/demo.emn
-	$(BUILD)/apps/idftool/idftool convert examples/demo.emn $(DEMO)/demo20.emn --version 2.0 --units mm
+	# Version 2.0 has no notes: the conversion names the note it leaves out and ends with status 3.
+	$(BUILD)/apps/idftool/idftool convert examples/demo.emn $(DEMO)/demo20.emn --version 2.0 --units mm \
+	  || [ $$? -eq 3 ]
 	$(BUILD)/apps/idftool/idftool check $(DEMO)/demo20.emn
 	$(BUILD)/apps/idftool/idftool convert $(DEMO)/demo20.emn $(DEMO)/demo30.emn --version 3.0 --units thou
 	$(BUILD)/apps/idftool/idftool check $(DEMO)/demo30.emn --json
