@@ -427,6 +427,7 @@ struct PendingLayer {
   std::string Name;
   size_t Offset;
   int32_t StackIndex = -1;
+  bool Side = false; // a component's layer: the top or the bottom layer
 };
 
 class Reader {
@@ -975,6 +976,9 @@ bool Reader::ResolveLayers() {
     if (Found < 0) {
       return FailAt(P.Offset, "unknown layer \"" + P.Name + "\"");
     }
+    if (P.Side && Found != PCBLAYER_TOP && Found != PCBLAYER_BOTTOM) {
+      return FailAt(P.Offset, "a component lies on the top layer (1) or the bottom layer (32)");
+    }
     if (P.StackIndex >= 0) {
       FBoard->Stack[static_cast<size_t>(P.StackIndex)].Layer = Found;
     } else {
@@ -1191,7 +1195,15 @@ bool Reader::ObjectValue(State& S, const Value& V) {
     case kRotation:
       return Angle(S, V, C.Angle1);
     case kLayer:
-      return LayerRef(S, V, C.Layer);
+      if (!LayerRef(S, V, C.Layer)) {
+        return false;
+      }
+      if (!FPending.empty() && FPending.back().Field == &C.Layer) {
+        FPending.back().Side = true;
+      } else if (C.Layer != PCBLAYER_TOP && C.Layer != PCBLAYER_BOTTOM) {
+        return Fail("a component lies on the top layer (1) or the bottom layer (32)");
+      }
+      return true;
     case kHeight:
       return Length(S, V, C.Size);
     case kMovable:
