@@ -336,7 +336,7 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
         R.HoleSize = O.Hole;
         R.Plated = O.Int2;
         R.Rotation = O.Angle1;
-        const auto& S = *O.PadSizes;
+        const auto& S = O.PadSizes;
         R.TopXSize = S[0];
         R.TopYSize = S[1];
         R.MidXSize = S[2];
@@ -359,7 +359,7 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
         O.Hole = R.HoleSize;
         O.Int2 = R.Plated != 0 ? 1 : 0;
         O.Angle1 = R.Rotation;
-        std::copy(Sizes, Sizes + 6, O.PadSizes->begin());
+        std::copy(Sizes, Sizes + 6, O.PadSizes.begin());
         O.Int1 = R.Shape;
         O.Name = TextOf(R.Name, sizeof R.Name);
         return true;
