@@ -50,7 +50,7 @@ FUZZ_SEEDS := ../shared/corpus/idf examples fuzz/regressions
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQBT_BUILD_FUZZ=ON \
 	  -DQBT_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ -DQBT_SANITIZE=ON -DQBT_WERROR=$(WERROR)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target idf_reader_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target idf_reader_fuzz vpcb_reader_fuzz
 
 # Runs every seed and regression input once through the fuzz target.
 fuzz-replay: fuzz

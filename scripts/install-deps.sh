@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxslt1-dev
   libpolyclipping-dev
+  nlohmann-json3-dev chromium-headless-shell
   libclang-rt-14-dev
   locales binutils
 )
