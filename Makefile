@@ -7,10 +7,14 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan bench fuzz fuzz-replay fuzz-run format demo demo-idftool clean
+.PHONY: deps check-layers configure build test test-locale test-asan bench fuzz fuzz-replay fuzz-run format demo demo-idftool clean
 
 deps:
 	@scripts/install-deps.sh
+
+# No library folder includes or links a layer above it (the order: cmake/QbtLayers.cmake).
+check-layers:
+	cmake -P scripts/check-layers.cmake
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQBT_WERROR=$(WERROR)
@@ -20,6 +24,14 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests once more under a locale with a decimal comma and day-first dates, which files
+# and reports must not follow (scripts/install-deps.sh generates it).
+TEST_LOCALE ?= de_DE.UTF-8
+test-locale: build
+	@locale -a | grep -qix '$(subst .UTF-8,.utf8,$(TEST_LOCALE))' || \
+	  { echo "locale $(TEST_LOCALE) is not installed" >&2; exit 1; }
+	LC_ALL=$(TEST_LOCALE) LANG=$(TEST_LOCALE) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	# The sanitizer build uses clang, so that both compilers build every change.
@@ -38,7 +50,7 @@ FUZZ_SEEDS := ../shared/corpus/idf examples fuzz/regressions
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQBT_BUILD_FUZZ=ON \
 	  -DQBT_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ -DQBT_SANITIZE=ON -DQBT_WERROR=$(WERROR)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target idf_reader_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target idf_reader_fuzz vpcb_reader_fuzz
 
 # Runs every seed and regression input once through the fuzz target.
 fuzz-replay: fuzz
@@ -63,7 +75,9 @@ DEMO := $(BUILD)/demo-idftool
 demo-idftool: build
 	mkdir -p $(DEMO)
 	$(BUILD)/apps/idftool/idftool check examples/demo.emn
-	$(BUILD)/apps/idftool/idftool convert examples/demo.emn $(DEMO)/demo20.emn --version 2.0 --units mm
+	# Version 2.0 has no notes: the conversion names the note it leaves out and ends with status 3.
+	$(BUILD)/apps/idftool/idftool convert examples/demo.emn $(DEMO)/demo20.emn --version 2.0 --units mm \
+	  || [ $$? -eq 3 ]
 	$(BUILD)/apps/idftool/idftool check $(DEMO)/demo20.emn
 	$(BUILD)/apps/idftool/idftool convert $(DEMO)/demo20.emn $(DEMO)/demo30.emn --version 3.0 --units thou
 	$(BUILD)/apps/idftool/idftool check $(DEMO)/demo30.emn --json

@@ -1,16 +1,23 @@
 // Reading a large board and library file pair: throughput against `wc -w` over the same board
-// file, and the peak memory against the size of the files.
+// file, and the peak memory against the size of the files; in this process, and as the whole
+// process of `idftool check`.
 #include "idf/qbtIDFModel.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -67,17 +74,86 @@ double Seconds(const timeval& T) {
   return static_cast<double>(T.tv_sec) + T.tv_usec / 1e6;
 }
 
-// User and system time of the finished child processes (wc and its shell).
-double ChildrenCpuSeconds() {
-  rusage U{};
-  getrusage(RUSAGE_CHILDREN, &U);
-  return Seconds(U.ru_utime) + Seconds(U.ru_stime);
-}
-
 double SelfCpuSeconds() {
   rusage U{};
   getrusage(RUSAGE_SELF, &U);
   return Seconds(U.ru_utime) + Seconds(U.ru_stime);
+}
+
+// One finished child process: wall and CPU seconds, peak resident memory in MB.
+struct TProcessRun {
+  bool Ok = false;
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
+  double PeakMegabytes = 0;
+};
+
+// Runs Argv (a program and its arguments, no shell) with its output going to /dev/null.
+TProcessRun RunProcess(const std::vector<std::string>& Argv) {
+  std::vector<char*> Args;
+  for (const std::string& A : Argv) {
+    Args.push_back(const_cast<char*>(A.c_str()));
+  }
+  Args.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  TProcessRun Run;
+  const auto Start = std::chrono::steady_clock::now();
+  pid_t Pid = 0;
+  const int Error = posix_spawn(&Pid, Args[0], &Actions, nullptr, Args.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Error != 0) {
+    std::fprintf(stderr, "cannot run %s\n", Args[0]);
+    return Run;
+  }
+  int Status = 0;
+  rusage Usage{};
+  wait4(Pid, &Status, 0, &Usage);
+  Run.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  Run.CpuSeconds = Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
+  Run.PeakMegabytes = static_cast<double>(Usage.ru_maxrss) / 1000.0;
+  Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  if (!Run.Ok) {
+    std::fprintf(stderr, "%s failed\n", Args[0]);
+  }
+  return Run;
+}
+
+// RunProcess in a small process of its own, whose start holds none of this process's memory:
+// the peak of a child counts the memory of the process that started it until the child's
+// program begins, which here would be the whole board read before.
+TProcessRun RunProcessApart(const std::vector<std::string>& Argv) {
+  std::string Command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --run-measured";
+  for (const std::string& A : Argv) {
+    Command += " '" + A + "'";
+  }
+  TProcessRun Run;
+  std::FILE* Pipe = ::popen(Command.c_str(), "r");
+  int Ok = 0;
+  if (Pipe == nullptr || std::fscanf(Pipe, "%d %lf %lf %lf", &Ok, &Run.WallSeconds, &Run.CpuSeconds,
+                                     &Run.PeakMegabytes) != 4) {
+    std::fprintf(stderr, "the measured run of %s failed\n", Argv[0].c_str());
+  }
+  Run.Ok = Ok != 0;
+  if (Pipe != nullptr) {
+    ::pclose(Pipe);
+  }
+  return Run;
+}
+
+// The best of Runs runs of Argv, wall and CPU time taken each at its own best; the peak memory
+// of the last run.
+TProcessRun BestOf(int Runs, const std::vector<std::string>& Argv) {
+  TProcessRun Best;
+  for (int R = 0; R < Runs; ++R) {
+    const TProcessRun Run = RunProcessApart(Argv);
+    Best.Ok = Run.Ok;
+    Best.WallSeconds = R == 0 ? Run.WallSeconds : std::min(Best.WallSeconds, Run.WallSeconds);
+    Best.CpuSeconds = R == 0 ? Run.CpuSeconds : std::min(Best.CpuSeconds, Run.CpuSeconds);
+    Best.PeakMegabytes = Run.PeakMegabytes;
+  }
+  return Best;
 }
 
 struct TBenchFiles {
@@ -95,20 +171,10 @@ struct TBenchFiles {
     Library = (Folder / "large.emp").string();
     GenerateBoardPair(Board, Library);
     Megabytes = static_cast<double>(fs::file_size(Board) + fs::file_size(Library)) / 1e6;
-    // The best of three runs of `wc -w` over the board file, in wall and in CPU time.
-    const std::string Command = "wc -w '" + Board + "' > /dev/null";
-    for (int Run = 0; Run < 3; ++Run) {
-      const double CpuBefore = ChildrenCpuSeconds();
-      const auto Start = std::chrono::steady_clock::now();
-      if (std::system(Command.c_str()) != 0) {
-        std::fprintf(stderr, "wc -w failed\n");
-      }
-      const double S =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-      const double Cpu = ChildrenCpuSeconds() - CpuBefore;
-      WcSeconds = Run == 0 ? S : std::min(WcSeconds, S);
-      WcCpuSeconds = Run == 0 ? Cpu : std::min(WcCpuSeconds, Cpu);
-    }
+    // The best of five runs of `wc -w` over the board file, in wall and in CPU time.
+    const TProcessRun Wc = BestOf(5, {"/usr/bin/wc", "-w", Board});
+    WcSeconds = Wc.WallSeconds;
+    WcCpuSeconds = Wc.CpuSeconds;
   }
   ~TBenchFiles() {
     std::error_code Ec;
@@ -173,9 +239,50 @@ void BM_ReadBoardPair(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadBoardPair)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// `idftool check` of the pair as a whole process (start, read, summary, freeing, exit) against
+// `wc -w` over the board file, and the process's peak memory against the size of the files.
+void BM_IdfToolCheckProcess(benchmark::State& State) {
+  TBenchFiles& F = Files();
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
+  double Peak = 0;
+  for (auto _ : State) {
+    const TProcessRun Run = RunProcessApart({QBT_IDFTOOL, "check", F.Board});
+    if (!Run.Ok) {
+      State.SkipWithError("idftool check failed");
+      return;
+    }
+    State.SetIterationTime(Run.WallSeconds);
+    WallSeconds = WallSeconds == 0 ? Run.WallSeconds : std::min(WallSeconds, Run.WallSeconds);
+    CpuSeconds = CpuSeconds == 0 ? Run.CpuSeconds : std::min(CpuSeconds, Run.CpuSeconds);
+    Peak = std::max(Peak, Run.PeakMegabytes);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(F.Megabytes * 1e6) * State.iterations());
+  // Best runs on both sides, so that the other work of the machine counts least.
+  State.counters["file_MB"] = F.Megabytes;
+  State.counters["peak_MB"] = Peak;
+  State.counters["peak_per_file"] = Peak / F.Megabytes;
+  State.counters["wc_w_s"] = F.WcSeconds;
+  State.counters["best_wall_per_wc"] = WallSeconds / F.WcSeconds;
+  State.counters["best_cpu_per_wc"] = CpuSeconds / F.WcCpuSeconds;
+}
+BENCHMARK(BM_IdfToolCheckProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
 } // namespace
 
 int main(int Argc, char** Argv) {
+  if (Argc >= 3 && std::string(Argv[1]) == "--run-measured") {
+    const TProcessRun Run = RunProcess(std::vector<std::string>(Argv + 2, Argv + Argc));
+    std::printf("%d %.6f %.6f %.1f\n", Run.Ok ? 1 : 0, Run.WallSeconds, Run.CpuSeconds,
+                Run.PeakMegabytes);
+    return 0;
+  }
+  // The generated pair kept for profiling: --generate FOLDER writes FOLDER/large.emn and .emp.
+  if (Argc == 3 && std::string(Argv[1]) == "--generate") {
+    const fs::path Folder = Argv[2];
+    GenerateBoardPair((Folder / "large.emn").string(), (Folder / "large.emp").string());
+    return 0;
+  }
   if (Argc == 3 && std::string(Argv[1]) == "--peak-of-read") {
     qbt::TQBTIDFFile File;
     File.LoadFromFile(Argv[2]);

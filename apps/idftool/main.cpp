@@ -1,13 +1,19 @@
-// idftool: checks and converts IDF board and library file pairs from the command line.
+// idftool: checks and converts IDF board and library file pairs, and panel files, from the
+// command line.
 //
 //   idftool check BOARD_FILE [--json]
 //   idftool convert IN_BOARD_FILE OUT_BOARD_FILE [--version 2.0|3.0] [--units mm|thou]
 //
-// Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.
+// A panel file (header PANEL_FILE) has no library file; it converts to a panel file of the
+// name given.
+//
+// Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage, 3 converted, but
+// some of what was read is not in the files written (each loss named on standard error).
 #include "idf/qbtIDFModel.h"
 #include "idf/qbtIDFReader.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@ namespace {
 constexpr int ExitOK = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitLossy = 3;
 
 const char* const Usage =
     "usage: idftool check BOARD_FILE [--json]\n"
@@ -28,15 +35,27 @@ int UsageError(const std::string& Message) {
   return ExitUsage;
 }
 
-// Reads the pair named after Name; on failure prints the load-error text and returns false.
-bool LoadPair(TQBTIDFFile& File, const std::string& Name) {
+// Reads the pair named after Name, or the panel file Name when Panel; on failure prints the
+// load-error text and returns false.
+bool LoadFiles(TQBTIDFFile& File, const std::string& Name, bool Panel) {
   try {
-    File.LoadFromFile(Name);
+    if (Panel) {
+      File.FileName = Name;
+      File.PanelFile.LoadFromFile(Name);
+    } else {
+      File.LoadFromFile(Name);
+    }
     return true;
   } catch (const Exception& E) {
-    std::fprintf(stderr, "%s\n", FormatReadError(ReadErrorFileName(File), E.Message()).c_str());
+    const std::string FileName = Panel ? Name : ReadErrorFileName(File);
+    std::fprintf(stderr, "%s\n", FormatReadError(FileName, E.Message()).c_str());
     return false;
   }
+}
+
+// The board file of a translation, or its panel file.
+const TQBTIDFBoardFile& BoardOf(const TQBTIDFFile& File, bool Panel) {
+  return Panel ? static_cast<const TQBTIDFBoardFile&>(File.PanelFile) : File.BoardFile;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -47,22 +66,21 @@ struct TSectionCount {
   int Count;
 };
 
-std::vector<TSectionCount> SectionCounts(const TQBTIDFFile& File) {
-  const TQBTIDFBoardFile& B = File.BoardFile;
-  return {
-      {".OTHER_OUTLINE", B.OtherOutlines.Count()},
-      {".ROUTE_OUTLINE", B.RouteOutlines.Count()},
-      {".PLACE_OUTLINE", B.PlaceOutlines.Count()},
-      {".ROUTE_KEEPOUT", B.RouteKeepOuts.Count()},
-      {".VIA_KEEPOUT", B.ViaKeepOuts.Count()},
-      {".PLACE_KEEPOUT", B.PlaceKeepOuts.Count()},
-      {".PLACE_REGION", B.PlaceRegions.Count()},
-      {".DRILLED_HOLES", B.DrilledHoles.Count()},
-      {".PLACEMENT", B.Placement.Count()},
-      {".NOTES", B.Notes.Count()},
-      {".ELECTRICAL", File.LibraryFile.ElectrComps.Count()},
-      {".MECHANICAL", File.LibraryFile.MechComps.Count()},
+// The record count of every section; the library's when Library is given.
+std::vector<TSectionCount> SectionCounts(const TQBTIDFBoardFile& B,
+                                         const TQBTIDFLibraryFile* Library) {
+  std::vector<TSectionCount> Counts = {
+      {".OTHER_OUTLINE", B.OtherOutlines.Count()}, {".ROUTE_OUTLINE", B.RouteOutlines.Count()},
+      {".PLACE_OUTLINE", B.PlaceOutlines.Count()}, {".ROUTE_KEEPOUT", B.RouteKeepOuts.Count()},
+      {".VIA_KEEPOUT", B.ViaKeepOuts.Count()},     {".PLACE_KEEPOUT", B.PlaceKeepOuts.Count()},
+      {".PLACE_REGION", B.PlaceRegions.Count()},   {".DRILLED_HOLES", B.DrilledHoles.Count()},
+      {".PLACEMENT", B.Placement.Count()},         {".NOTES", B.Notes.Count()},
   };
+  if (Library != nullptr) {
+    Counts.push_back({".ELECTRICAL", Library->ElectrComps.Count()});
+    Counts.push_back({".MECHANICAL", Library->MechComps.Count()});
+  }
+  return Counts;
 }
 
 // "board_outline" for ".BOARD_OUTLINE".
@@ -89,36 +107,46 @@ std::string JsonString(std::string_view S) {
   return R + "\"";
 }
 
-void PrintSummary(const TQBTIDFFile& File, bool Json) {
-  const TQBTIDFBoardHeader& H = File.BoardFile.Header;
-  const TQBTIDFBoardOutline& Outline = File.BoardFile.Outline;
-  const std::string LibraryName = FindFileIgnoringCase(File.GetFileName(fkLibrary));
+void PrintSummary(const TQBTIDFFile& File, bool Panel, bool Json) {
+  const TQBTIDFBoardFile& Board = BoardOf(File, Panel);
+  const TQBTIDFBoardHeader& H = Board.Header;
+  const TQBTIDFBoardOutline& Outline = Board.Outline;
+  const std::string BoardName = Panel ? File.FileName : File.GetFileName(fkBoard);
+  const std::string LibraryName =
+      Panel ? std::string() : FindFileIgnoringCase(File.GetFileName(fkLibrary));
+  const TQBTIDFLibraryFile* Library = Panel ? nullptr : &File.LibraryFile;
   const std::string Version = IDFVersionKeywords[H.Version];
   const std::string Units = IDFUnitsKeywords[H.Units];
+  const char* const OutlineKeyword = Panel ? ".PANEL_OUTLINE" : ".BOARD_OUTLINE";
   if (Json) {
     std::string J = "{";
-    J += "\"board_file\":" + JsonString(File.GetFileName(fkBoard));
-    J += ",\"library_file\":" + JsonString(LibraryName);
+    J += Panel ? "\"panel_file\":" + JsonString(BoardName)
+               : "\"board_file\":" + JsonString(BoardName) +
+                     ",\"library_file\":" + JsonString(LibraryName);
     J += ",\"header\":{\"version\":" + JsonString(Version) +
          ",\"system\":" + JsonString(H.SystemName) + ",\"date\":" + JsonString(DateToIDF(H.Date)) +
          ",\"file_version\":" + std::to_string(H.FileVersion) +
          ",\"board_name\":" + JsonString(H.BoardName) + ",\"units\":" + JsonString(Units) + "}";
-    J += ",\"board_outline\":{\"points\":" + std::to_string(Outline.Count()) +
+    J += ",\"" + JsonKey(OutlineKeyword) + "\":{\"points\":" + std::to_string(Outline.Count()) +
          ",\"cutouts\":" + std::to_string(Outline.Cutouts.size()) + "}";
-    for (const TSectionCount& S : SectionCounts(File)) {
+    for (const TSectionCount& S : SectionCounts(Board, Library)) {
       J += ",\"" + JsonKey(S.Keyword) + "\":" + std::to_string(S.Count);
     }
     J += "}";
     std::printf("%s\n", J.c_str());
     return;
   }
-  std::printf("Board file:    %s\n", File.GetFileName(fkBoard).c_str());
-  std::printf("Library file:  %s\n", LibraryName.c_str());
+  if (Panel) {
+    std::printf("Panel file:    %s\n", BoardName.c_str());
+  } else {
+    std::printf("Board file:    %s\n", BoardName.c_str());
+    std::printf("Library file:  %s\n", LibraryName.c_str());
+  }
   std::printf("Version %s, system \"%s\", date %s, units %s, board \"%s\"\n", Version.c_str(),
               H.SystemName.c_str(), DateToIDF(H.Date).c_str(), Units.c_str(), H.BoardName.c_str());
-  std::printf("%-16s %zu points, %zu cutouts\n", ".BOARD_OUTLINE",
+  std::printf("%-16s %zu points, %zu cutouts\n", OutlineKeyword,
               static_cast<size_t>(Outline.Count()), Outline.Cutouts.size());
-  for (const TSectionCount& S : SectionCounts(File)) {
+  for (const TSectionCount& S : SectionCounts(Board, Library)) {
     std::printf("%-16s %d\n", S.Keyword, S.Count);
   }
 }
@@ -140,21 +168,83 @@ int Check(const std::vector<std::string>& Args) {
   if (!Name) {
     return UsageError("check needs a board file");
   }
-  TQBTIDFFile File;
-  if (!LoadPair(File, *Name)) {
+  // The process ends after the summary, and its memory goes back whole: the files read are
+  // left to that rather than freed record by record first, a million records and more for a
+  // large board. (Held by a static, so that they are not taken for a leak.)
+  static TQBTIDFFile* const File = new TQBTIDFFile;
+  const bool Panel = FileKindOfFile(*Name) == fkPanel;
+  if (!LoadFiles(*File, *Name, Panel)) {
     return ExitFailed;
   }
-  PrintSummary(File, Json);
+  PrintSummary(*File, Panel, Json);
   return ExitOK;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Conversion
 
-void SetGeometryUnits(TQBTIDFLibraryCompList& List, TQBTIDFUnitsDef Units) {
-  for (int I = 0; I < List.Count(); ++I) {
-    List.Comps(I)->Units = Units;
+// How much of each kind a translation's files hold, so that what a conversion wrote can be
+// compared with what it read.
+using TCensus = std::vector<std::pair<std::string, size_t>>;
+
+size_t PointsOf(const TQBTIDFFileItems& Records) {
+  size_t N = 0;
+  for (int I = 0; I < Records.Count(); ++I) {
+    N += static_cast<size_t>(
+        static_cast<const TQBTIDFPointsListItem*>(Records.Items(I))->Points.Count());
   }
+  return N;
+}
+
+TCensus CensusOf(const TQBTIDFFile& File, bool Panel) {
+  const TQBTIDFBoardFile& B = BoardOf(File, Panel);
+  const TQBTIDFLibraryFile* Library = Panel ? nullptr : &File.LibraryFile;
+  const std::string Outline = Panel ? ".PANEL_OUTLINE" : ".BOARD_OUTLINE";
+  TCensus Census = {{Outline + " points", static_cast<size_t>(B.Outline.Count())},
+                    {Outline + " cutouts", 0},
+                    {Outline + " cutout points", 0}};
+  for (const auto& Cutout : B.Outline.Cutouts) {
+    Census[1].second += Cutout->Count() > 0 ? 1 : 0;
+    Census[2].second += static_cast<size_t>(Cutout->Count());
+  }
+  for (const TSectionCount& S : SectionCounts(B, Library)) {
+    Census.push_back({std::string(S.Keyword) + " records", static_cast<size_t>(S.Count)});
+  }
+  const std::pair<const char*, const TQBTIDFFileItems*> Outlines[] = {
+      {".OTHER_OUTLINE", &B.OtherOutlines}, {".ROUTE_OUTLINE", &B.RouteOutlines},
+      {".PLACE_OUTLINE", &B.PlaceOutlines}, {".ROUTE_KEEPOUT", &B.RouteKeepOuts},
+      {".VIA_KEEPOUT", &B.ViaKeepOuts},     {".PLACE_KEEPOUT", &B.PlaceKeepOuts},
+      {".PLACE_REGION", &B.PlaceRegions}};
+  for (const auto& [Keyword, Records] : Outlines) {
+    Census.push_back({std::string(Keyword) + " points", PointsOf(*Records)});
+  }
+  if (Library != nullptr) {
+    size_t Props = 0;
+    for (const TQBTIDFLibraryCompList* List :
+         {static_cast<const TQBTIDFLibraryCompList*>(&Library->ElectrComps),
+          static_cast<const TQBTIDFLibraryCompList*>(&Library->MechComps)}) {
+      for (int I = 0; I < List->Count(); ++I) {
+        Props += static_cast<size_t>(List->Comps(I)->Props.Count());
+      }
+    }
+    Census.push_back({".ELECTRICAL points", PointsOf(Library->ElectrComps)});
+    Census.push_back({".MECHANICAL points", PointsOf(Library->MechComps)});
+    Census.push_back({"PROP lines", Props});
+  }
+  return Census;
+}
+
+// Names on standard error every kind of which fewer were written than read; true when none.
+bool ReportLosses(const TCensus& Read, const TCensus& Written) {
+  bool Complete = true;
+  for (size_t I = 0; I < Read.size() && I < Written.size(); ++I) {
+    if (Written[I].second < Read[I].second) {
+      std::fprintf(stderr, "idftool: %zu of %zu %s not written\n",
+                   Read[I].second - Written[I].second, Read[I].second, Read[I].first.c_str());
+      Complete = false;
+    }
+  }
+  return Complete;
 }
 
 int Convert(const std::vector<std::string>& Args) {
@@ -184,31 +274,43 @@ int Convert(const std::vector<std::string>& Args) {
   if (Names.size() != 2) {
     return UsageError("convert needs an input and an output board file");
   }
-  TQBTIDFFile File;
-  if (!LoadPair(File, Names[0])) {
+  auto Files = std::make_unique<TQBTIDFFile>();
+  TQBTIDFFile& File = *Files;
+  const bool Panel = FileKindOfFile(Names[0]) == fkPanel;
+  if (!LoadFiles(File, Names[0], Panel)) {
     return ExitFailed;
   }
+  const TCensus Read = CensusOf(File, Panel);
+  std::string Written;
   try {
-    // The import's order: every geometry in the board's units, then all in thousandths.
-    const TQBTIDFUnitsDef FileUnits = File.BoardFile.Header.Units;
-    const TQBTIDFUnitsDef TargetUnits = Units.value_or(FileUnits);
-    const TQBTIDFVerNumber TargetVersion = Version.value_or(File.BoardFile.Header.Version);
-    File.LibraryFile.NormalizeUnits(FileUnits);
-    File.ConvertToThou(FileUnits);
-    // Then the export's: out of thousandths into the target units and version.
-    File.ConvertFromThou(TargetUnits);
-    File.BoardFile.Header.Units = TargetUnits;
-    SetGeometryUnits(File.LibraryFile.ElectrComps, TargetUnits);
-    SetGeometryUnits(File.LibraryFile.MechComps, TargetUnits);
-    File.SetVersion(TargetVersion);
-    File.AdjustToVersion(TargetVersion);
-    File.SaveToFile(Names[1]);
+    const TQBTIDFBoardHeader& Header = BoardOf(File, Panel).Header;
+    File.ConvertToUnitsAndVersion(Units.value_or(Header.Units), Version.value_or(Header.Version));
+    if (Panel) {
+      // A panel keeps the name given: it has no companion files to derive.
+      File.FileName = Names[1];
+      File.PanelFile.SaveToFile(Names[1]);
+      Written = Names[1];
+    } else {
+      File.SaveToFile(Names[1]);
+      Written = File.GetFileName(fkBoard) + " and " + File.GetFileName(fkLibrary);
+    }
   } catch (const Exception& E) {
     std::fprintf(stderr, "idftool: %s\n", E.Message().c_str());
     return ExitFailed;
   }
-  std::printf("Wrote %s and %s\n", File.GetFileName(fkBoard).c_str(),
-              File.GetFileName(fkLibrary).c_str());
+  Files.reset(); // not needed any more while the written files are read
+  // What was written, read back: a section the target version has no room for, or a record
+  // the writer leaves out, must not pass as a complete conversion.
+  TQBTIDFFile Check;
+  if (!LoadFiles(Check, Names[1], Panel)) {
+    std::fprintf(stderr, "idftool: the files written do not read back\n");
+    return ExitFailed;
+  }
+  if (!ReportLosses(Read, CensusOf(Check, Panel))) {
+    std::fprintf(stderr, "idftool: wrote %s, but not all that was read\n", Written.c_str());
+    return ExitLossy;
+  }
+  std::printf("Wrote %s\n", Written.c_str());
   return ExitOK;
 }
 

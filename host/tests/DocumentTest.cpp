@@ -142,6 +142,11 @@ TEST_F(DocumentTest, RefusesFaultsNamingTheirPlace) {
       {"{\"format\": \"vpcb\", \"rooms\": [{\"layer\": 1, \"shape\": [[0, 0, 1]]}]}", 1, 60,
        "two coordinates"},
       {"", 1, 1, "syntax error"},
+      {"{\"format\": \"vpcb\", \"components\": [{\"designator\": \"U1\", \"footprint\": \"F\", "
+       "\"x\": 0, \"y\": 0, \"layer\": \"MidLayer1\"}]}",
+       1, 109, "the top layer (1) or the bottom layer (32)"},
+      {"{\"format\": \"vpcb\", \"components\": [{\"layer\": 5}]}", 1, 45,
+       "the top layer (1) or the bottom layer (32)"},
       {"{\"format\": \"vpcb\", \"tracks\": [{\"x1\": 0, \"y1\": 0, \"x2\": 0, \"y2\": 0, "
        "\"width\": 1, \"layer\": 1}",
        1, 91, "syntax error"},

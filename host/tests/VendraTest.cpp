@@ -25,7 +25,8 @@ protected:
     WriteText(Folder / "board.vpcb", BoardText);
   }
 
-  Outcome Run(std::vector<std::string> Args) {
+  // Runs vendra in the test's folder; Path, when given, replaces the search path of programs.
+  Outcome Run(std::vector<std::string> Args, const std::string& Path = {}) {
     Args.insert(Args.begin(), VENDRA_EXE);
     std::vector<char*> Argv;
     for (std::string& A : Args) {
@@ -41,9 +42,23 @@ protected:
     posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
+    std::vector<std::string> Env;
+    for (char** E = environ; *E != nullptr; ++E) {
+      if (Path.empty() || std::string(*E).rfind("PATH=", 0) != 0) {
+        Env.emplace_back(*E);
+      }
+    }
+    if (!Path.empty()) {
+      Env.push_back("PATH=" + Path);
+    }
+    std::vector<char*> Envp;
+    for (std::string& E : Env) {
+      Envp.push_back(E.data());
+    }
+    Envp.push_back(nullptr);
     pid_t Child = 0;
     Outcome O;
-    if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), environ) == 0) {
+    if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
       int Status = 0;
       waitpid(Child, &Status, 0);
       O.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
@@ -108,6 +123,8 @@ TEST_F(VendraTest, ExportRunsThePluginAndChecksItWroteAFile) {
   const Case Failures[] = {
       {{"export", "board.vpcb", "fail.sum", "--plugin", TEST_PLUGIN}, "the export failed"},
       {{"export", "board.vpcb", "nothing.sum", "--plugin", TEST_PLUGIN}, "wrote no IDF file"},
+      {{"export", "board.vpcb", "throw.sum", "--plugin", TEST_PLUGIN},
+       "the plug-in failed: no room on the board"},
       {{"export", "missing.vpcb", "x.sum", "--plugin", TEST_PLUGIN}, "missing.vpcb: No such file"},
       {{"export", "bad.vpcb", "x.sum", "--plugin", TEST_PLUGIN},
        "bad.vpcb:2:12: field \"tracks\" of the document must be a list"},
@@ -120,6 +137,18 @@ TEST_F(VendraTest, ExportRunsThePluginAndChecksItWroteAFile) {
     EXPECT_EQ(O.Status, 1) << C.Message;
     EXPECT_NE(O.Err.find(C.Message), std::string::npos) << O.Err;
   }
+}
+
+TEST_F(VendraTest, OpenHandsShownFilesToTheDesktop) {
+  // A stand-in xdg-open that notes what it was asked to open.
+  std::filesystem::create_directory(Folder / "bin");
+  WriteText(Folder / "bin" / "xdg-open", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  std::filesystem::permissions(Folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const Outcome O = Run({"export", "board.vpcb", "out.sum", "--plugin", TEST_PLUGIN, "--open"},
+                        (Folder / "bin").string() + ":/usr/bin:/bin");
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(O.Out.find("Open:"), std::string::npos);
+  EXPECT_EQ(ReadText(Folder / "bin" / "opened"), "out.sum\n");
 }
 
 TEST_F(VendraTest, ImportSavesAChangedBoardKeepingABackup) {

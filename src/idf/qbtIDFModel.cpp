@@ -18,6 +18,19 @@ void ConvertTo(long double& V, TQBTIDFUnitsDef Units) {
   V = Convert(V, Units, udTHOU);
 }
 
+// Version 2.0 knows the layers TOP, BOTTOM and BOTH only: all layers become both sides, and
+// inner layers the top.
+void AdjustLayersToVersion(TQBTIDFRouteLayers& Layers, TQBTIDFVerNumber Version) {
+  if (Version != vn20) {
+    return;
+  }
+  if (Layers == rlAll) {
+    Layers = rlBoth;
+  } else if (Layers == rlInner) {
+    Layers = rlTop;
+  }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,9 +129,7 @@ void TQBTIDFOtherOutline::Assign(const TQBTIDFPersistent& Source) {
 }
 
 void TQBTIDFRouteOutline::AdjustToVersion(TQBTIDFVerNumber Version) {
-  if (Version == vn20 && Layers == rlInner) {
-    Layers = rlTop;
-  }
+  AdjustLayersToVersion(Layers, Version);
 }
 
 void TQBTIDFRouteOutline::Assign(const TQBTIDFPersistent& Source) {
@@ -147,9 +158,7 @@ void TQBTIDFPlaceOutline::Assign(const TQBTIDFPersistent& Source) {
 }
 
 void TQBTIDFRouteKeepOut::AdjustToVersion(TQBTIDFVerNumber Version) {
-  if (Version == vn20 && Layers == rlInner) {
-    Layers = rlTop;
-  }
+  AdjustLayersToVersion(Layers, Version);
 }
 
 void TQBTIDFRouteKeepOut::Assign(const TQBTIDFPersistent& Source) {
@@ -616,6 +625,71 @@ void TQBTIDFFile::AdjustToVersion(TQBTIDFVerNumber Version) {
   PanelFile.AdjustToVersion(Version);
   BoardFile.AdjustToVersion(Version);
   LibraryFile.AdjustToVersion(Version);
+}
+
+void TQBTIDFFile::NormalizeUnits() {
+  LibraryFile.NormalizeUnits(BoardFile.Header.Units);
+}
+
+namespace {
+
+// Every geometry of the library, electrical ones first.
+template <class TFunction>
+void ForEachGeometry(TQBTIDFLibraryFile& Library, TFunction&& Function) {
+  TQBTIDFLibraryCompList* const Lists[] = {&Library.ElectrComps, &Library.MechComps};
+  for (TQBTIDFLibraryCompList* List : Lists) {
+    for (int I = 0; I < List->Count(); ++I) {
+      Function(*List->Comps(I));
+    }
+  }
+}
+
+} // namespace
+
+void TQBTIDFFile::ConvertFileUnitsToThou() {
+  BoardFile.ConvertToThou(BoardFile.Header.Units);
+  PanelFile.ConvertToThou(PanelFile.Header.Units);
+  // Each geometry from its own units: the board file's once they are normalised.
+  ForEachGeometry(LibraryFile, [](TQBTIDFLibraryComp& Comp) { Comp.ConvertToThou(Comp.Units); });
+}
+
+void TQBTIDFFile::ConvertThouToFileUnits(TQBTIDFUnitsDef Units) {
+  ConvertFromThou(Units);
+  BoardFile.Header.Units = Units;
+  PanelFile.Header.Units = Units;
+  ForEachGeometry(LibraryFile, [Units](TQBTIDFLibraryComp& Comp) { Comp.Units = Units; });
+}
+
+void TQBTIDFFile::RunConvertStage(TQBTIDFConvertStage Stage, TQBTIDFUnitsDef Units,
+                                  TQBTIDFVerNumber Version) {
+  switch (Stage) {
+  case csNormalizeUnits:
+    NormalizeUnits();
+    break;
+  case csConvertToThou:
+    ConvertFileUnitsToThou();
+    break;
+  case csConvertToUnits:
+    ConvertThouToFileUnits(Units);
+    break;
+  case csSetVersion:
+    SetVersion(Version);
+    break;
+  case csAdjustToVersion:
+    AdjustToVersion(Version);
+    break;
+  }
+}
+
+void TQBTIDFFile::ConvertToUnitsAndVersion(
+    TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version,
+    const std::function<void(TQBTIDFConvertStage Stage)>& BeforeStage) {
+  for (const TQBTIDFConvertStage Stage : IDFConvertStages) {
+    if (BeforeStage) {
+      BeforeStage(Stage);
+    }
+    RunConvertStage(Stage, Units, Version);
+  }
 }
 
 void TQBTIDFFile::SaveToFile(const std::string& Name) {

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -217,7 +218,7 @@ public:
   TQBTIDFRouteLayers Layers = rlTop;
 
   void GetText(std::string& Text) const override;
-  // Version 2.0 has no inner layers.
+  // Version 2.0 has neither all nor inner layers: ALL becomes BOTH, INNER becomes TOP.
   void AdjustToVersion(TQBTIDFVerNumber Version) override;
   void Assign(const TQBTIDFPersistent& Source) override;
 };
@@ -240,7 +241,7 @@ public:
   TQBTIDFRouteLayers Layers = rlTop;
 
   void GetText(std::string& Text) const override;
-  // Version 2.0 has no inner layers.
+  // Version 2.0 has neither all nor inner layers: ALL becomes BOTH, INNER becomes TOP.
   void AdjustToVersion(TQBTIDFVerNumber Version) override;
   void Assign(const TQBTIDFPersistent& Source) override;
 };
@@ -278,19 +279,21 @@ public:
   void Assign(const TQBTIDFPersistent& Source) override;
 };
 
+// A board holds a million holes and more: the one-byte fields come first, where they fill the
+// space the owner leaves, and the lengths last.
 class TQBTIDFDrilledHole : public TQBTIDFBoardFileItem {
 public:
   QBT_CLASS_NAME(TQBTIDFDrilledHole)
+  TQBTIDFPlating Plating = ptPTH;
+  TQBTIDFAssocPart AssocPart = apBoard;
+  TQBTIDFHoleType HoleType = htPin;
+  // The reference designator when AssocPart is apRefDes; the reader stores its token always.
+  std::string AssocPartName;
+  // The type text when HoleType is htOther; the reader stores its token always.
+  std::string HoleTypeName;
   long double Diameter = 0;
   long double X = 0;
   long double Y = 0;
-  TQBTIDFPlating Plating = ptPTH;
-  TQBTIDFAssocPart AssocPart = apBoard;
-  // The reference designator when AssocPart is apRefDes; the reader stores its token always.
-  std::string AssocPartName;
-  TQBTIDFHoleType HoleType = htPin;
-  // The type text when HoleType is htOther; the reader stores its token always.
-  std::string HoleTypeName;
 
   // The hole's line, without line break.
   void GetText(std::string& Text) const override;
@@ -304,12 +307,15 @@ public:
   void Assign(const TQBTIDFPersistent& Source) override;
 };
 
+// Laid out as the hole: one-byte fields first, lengths last.
 class TQBTIDFPlacementItem : public TQBTIDFBoardFileItem {
 public:
   QBT_CLASS_NAME(TQBTIDFPlacementItem)
+  TQBTIDFRefDesKind RefDesKind = rkNoRefDes;
+  TQBTIDFBoardSide Side = bsTop;
+  TQBTIDFPlacementStatus Status = stFixed;
   std::string PackageName;
   std::string PartNumber;
-  TQBTIDFRefDesKind RefDesKind = rkNoRefDes;
   // The reference designator when RefDesKind is rkRefDes; the reader stores its token always.
   std::string RefDes;
   long double X = 0;
@@ -317,8 +323,6 @@ public:
   // Written and read in version 3.0 only.
   long double MountOffset = 0;
   long double Rotation = 0;
-  TQBTIDFBoardSide Side = bsTop;
-  TQBTIDFPlacementStatus Status = stFixed;
 
   // The record's two lines, without final line break.
   void GetText(std::string& Text) const override;
@@ -679,6 +683,23 @@ public:
   void LoadFromText(const std::string& Text);
 };
 
+// The stages of bringing a translation's files into other units and another version, in the
+// order they run. A caller may report progress and check for cancelling between them.
+enum TQBTIDFConvertStage : uint8_t {
+  // Every library geometry in its board file's units.
+  csNormalizeUnits = 0,
+  // Every length from its file's units into thousandths.
+  csConvertToThou = 1,
+  // Every length from thousandths into the target units, which become the files' units.
+  csConvertToUnits = 2,
+  // The headers take the target version.
+  csSetVersion = 3,
+  // Enumerated values made valid for it.
+  csAdjustToVersion = 4,
+};
+inline constexpr std::array<TQBTIDFConvertStage, 5> IDFConvertStages = {
+    csNormalizeUnits, csConvertToThou, csConvertToUnits, csSetVersion, csAdjustToVersion};
+
 // The three files of one translation.
 class TQBTIDFFile {
 public:
@@ -707,6 +728,18 @@ public:
   void ConvertToThou(TQBTIDFUnitsDef Units);
   // Panel, board, then library file.
   void AdjustToVersion(TQBTIDFVerNumber Version);
+
+  // The conversion stages. The board and the panel file each go by their own header's units;
+  // the library follows the board file's.
+  void NormalizeUnits();
+  void ConvertFileUnitsToThou();
+  void ConvertThouToFileUnits(TQBTIDFUnitsDef Units);
+  void RunConvertStage(TQBTIDFConvertStage Stage, TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version);
+  // Every stage in order. BeforeStage, when given, is called before each stage: it may report
+  // progress, and stop the conversion by raising (the stages run so far stay done).
+  void ConvertToUnitsAndVersion(
+      TQBTIDFUnitsDef Units, TQBTIDFVerNumber Version,
+      const std::function<void(TQBTIDFConvertStage Stage)>& BeforeStage = nullptr);
   // Writes the board and the library file named after Name.
   void SaveToFile(const std::string& Name);
   // Defined with the reader: reads the board and the library file named after Name.

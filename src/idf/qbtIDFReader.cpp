@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qbt {
 
@@ -22,6 +28,9 @@ const char* const SUnknownPlating = "Unknown plating style %S";
 const char* const SUnsupportedStatus = "Unsupported component placement status %S";
 const char* const STokenExpected = "Token %S were expected but %S found";
 const char* const STextTooLarge = "The file is too large to be read";
+const char* const SInvalidFloat = "'%s' is not a valid floating point value";
+const char* const SInvalidInteger = "'%s' is not a valid integer value";
+const char* const SInvalidDateTime = "'%s' is not a valid date and time";
 
 // The index of Token among the keywords from First to Last, ignoring case; -1 when absent or a
 // marker.
@@ -30,7 +39,7 @@ int KeywordIndex(const TQBTIDFToken& Token, const char* const* First, const char
     return -1;
   }
   for (const char* const* K = First; K != Last; ++K) {
-    if (SameText(Token.Text, *K)) {
+    if (SameKeyword(Token.Text, *K)) {
       return static_cast<int>(K - First);
     }
   }
@@ -51,38 +60,166 @@ constexpr std::array<const char*, 2> TwoSideKeywords = {"TOP", "BOTTOM"};
   throw Exception(Format(Pattern, {TokenDisplayText(Token)}));
 }
 
+// ---------------------------------------------------------------------------------------------
+// The text of a file being read
+
+// A file with normal line breaks (those the system writes) is read into memory of its own, of
+// which the reader gives back what it has passed: the text of a large board would otherwise
+// stay beside the whole model it becomes. Any other file is made normal in a string.
+class TQBTIDFFileText {
+public:
+  explicit TQBTIDFFileText(const std::string& Name) {
+    if (!ReadIntoMap(Name)) {
+      Unmap();
+      FCopy = LoadFileToString(Name); // raises the file layer's error when it fails again
+      return;
+    }
+    const std::string_view Read(FMap, FLength);
+    if (!HasNormalLineBreaks(Read)) {
+      FCopy = NormalizeLineBreaks(Read);
+      Unmap();
+    }
+  }
+  TQBTIDFFileText(const TQBTIDFFileText&) = delete;
+  TQBTIDFFileText& operator=(const TQBTIDFFileText&) = delete;
+  ~TQBTIDFFileText() { Unmap(); }
+
+  std::string_view View() const {
+    return FMap != nullptr ? std::string_view(FMap, FLength) : std::string_view(FCopy);
+  }
+
+  // Gives back the memory of the text before the 0-based Offset, in large steps. The reader
+  // never looks back further than the token it is on.
+  void ReleaseBefore(size_t Offset) {
+    if (FMap == nullptr) {
+      return;
+    }
+    const auto Page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t Aligned = std::min(Offset, FLength) / Page * Page;
+    if (Aligned >= FReleased + ReleaseStep) {
+      ::madvise(FMap + FReleased, Aligned - FReleased, MADV_DONTNEED);
+      FReleased = Aligned;
+    }
+  }
+
+  static constexpr size_t ReleaseStep = size_t(4) << 20;
+
+private:
+  // Reads a regular file of known size whole into a private mapping; false when that cannot
+  // be done (the file is then read the ordinary way, which also reports why it cannot).
+  bool ReadIntoMap(const std::string& Name) {
+    const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+      return false;
+    }
+    struct stat Info {};
+    bool Done = ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0;
+    if (Done) {
+      FMapSize = static_cast<size_t>(Info.st_size);
+      // Populated at once: the whole text is read into it right away.
+      void* Map = ::mmap(nullptr, FMapSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      FMap = Map == MAP_FAILED ? nullptr : static_cast<char*>(Map);
+      Done = FMap != nullptr;
+    }
+    while (Done && FLength < FMapSize) {
+      const ssize_t N = ::read(Fd, FMap + FLength, FMapSize - FLength);
+      if (N < 0 && errno == EINTR) {
+        continue;
+      }
+      if (N <= 0) {
+        Done = N == 0; // a file cut short meanwhile is read as far as it goes
+        break;
+      }
+      FLength += static_cast<size_t>(N);
+    }
+    // A file that grew meanwhile is read the ordinary way.
+    char Extra = 0;
+    if (Done && FLength == FMapSize && ::read(Fd, &Extra, 1) != 0) {
+      Done = false;
+    }
+    ::close(Fd);
+    return Done;
+  }
+
+  void Unmap() {
+    if (FMap != nullptr) {
+      ::munmap(FMap, FMapSize);
+      FMap = nullptr;
+    }
+  }
+
+  std::string FCopy;
+  char* FMap = nullptr;
+  size_t FMapSize = 0;
+  size_t FLength = 0;
+  size_t FReleased = 0;
+};
+
 // One text being read: the tokenizer's position and the last token.
 class TQBTIDFTextReader {
 public:
-  explicit TQBTIDFTextReader(std::string_view Text) : FText(Text) {
+  // FileText, when given, holds Text and gets back what the reader has passed.
+  explicit TQBTIDFTextReader(std::string_view Text, TQBTIDFFileText* FileText = nullptr)
+      : FTokenizer(Text), FFileText(FileText) {
     if (Text.size() >= static_cast<size_t>(INT32_MAX)) {
       throw Exception(STextTooLarge);
     }
   }
 
   const TQBTIDFToken& Next() {
-    NextTokenSkipEOL(FText, FPos, FToken);
+    FTokenizer.NextSkipEOL(FPos, FToken);
+    if (FFileText != nullptr && static_cast<size_t>(FPos) > FNextRelease) {
+      // A margin behind the token, far more than any look back of the tokenizer.
+      const size_t Margin = size_t(1) << 20;
+      const auto Start = static_cast<size_t>(ReadPosition.Pos - 1);
+      FFileText->ReleaseBefore(Start > Margin ? Start - Margin : 0);
+      FNextRelease = static_cast<size_t>(FPos) + TQBTIDFFileText::ReleaseStep;
+    }
     return FToken;
   }
   std::string NextString() { return std::string(Next().Text); }
-  long double Float() { return ReadFloat(FText, FPos); }
-  int32_t Integer() { return ReadInteger(FText, FPos); }
-  double Date() { return ReadDate(FText, FPos); }
-  void Expect(std::string_view Keyword) { ExpectToken(FText, Keyword, FPos); }
-  TQBTIDFOwner Owner(TQBTIDFVerNumber Version) { return ReadOwner(FText, FPos, Version); }
+  long double Float() {
+    Next();
+    return TokenFloat();
+  }
+  int32_t Integer() {
+    Next();
+    return TokenInteger();
+  }
+  double Date() {
+    if (Next().IsMarker()) {
+      RaiseTokenError(SInvalidDateTime, FToken);
+    }
+    return StrToIDFDate(FToken.Text);
+  }
+  void Expect(std::string_view Keyword) {
+    if (!Next().Is(Keyword)) {
+      throw Exception(Format(STokenExpected, {Keyword, TokenDisplayText(FToken)}));
+    }
+  }
+  // The optional owner at the end of a version 3.0 section line (ReadOwner).
+  TQBTIDFOwner Owner(TQBTIDFVerNumber Version) {
+    if (Version != vn30) {
+      return owUnowned;
+    }
+    FTokenizer.Next(FPos, FToken);
+    const int Index = KeywordIndex(FToken, IDFOwnerKeywords);
+    return Index < 0 ? owUnowned : static_cast<TQBTIDFOwner>(Index);
+  }
 
   // The last token as a number.
   long double TokenFloat() const {
     long double Value = 0;
     if (FToken.IsMarker() || !TextToIDFFloat(FToken.Text, Value)) {
-      RaiseTokenError("'%s' is not a valid floating point value", FToken);
+      RaiseTokenError(SInvalidFloat, FToken);
     }
     return Value;
   }
   int32_t TokenInteger() const {
     int32_t Value = 0;
     if (FToken.IsMarker() || !TextToIDFInteger(FToken.Text, Value)) {
-      RaiseTokenError("'%s' is not a valid integer value", FToken);
+      RaiseTokenError(SInvalidInteger, FToken);
     }
     return Value;
   }
@@ -112,7 +249,9 @@ public:
   const TQBTIDFToken& Token() const { return FToken; }
 
 private:
-  std::string_view FText;
+  TQBTIDFTokenizer FTokenizer;
+  TQBTIDFFileText* FFileText;
+  size_t FNextRelease = TQBTIDFFileText::ReleaseStep;
   int32_t FPos = 1;
   TQBTIDFToken FToken;
 };
@@ -164,7 +303,9 @@ bool IsClosedLoop(const TQBTIDFPointsList& Points) {
 
 class TQBTIDFBoardReader {
 public:
-  TQBTIDFBoardReader(TQBTIDFBoardFile& Board, std::string_view Text) : FBoard(Board), R(Text) {}
+  TQBTIDFBoardReader(TQBTIDFBoardFile& Board, std::string_view Text,
+                     TQBTIDFFileText* FileText = nullptr)
+      : FBoard(Board), R(Text, FileText) {}
 
   void Read() {
     TStringList Sections;
@@ -248,14 +389,16 @@ private:
         return;
       }
       const int32_t Label = R.TokenInteger();
-      // Most files label every cutout 1: a closed loop followed by another point begins the
-      // next cutout, so that holes are not merged into one loop zig-zagging between them.
-      if (Label > HighestLabel || (Loop != nullptr && IsClosedLoop(*Loop))) {
+      // Points labelled 0 are the outline's own wherever they stand, also after a cutout
+      // that comes first. Most files label every cutout 1: a closed loop followed by another
+      // cutout point begins the next cutout, so that holes are not merged into one loop
+      // zig-zagging between them.
+      if (Label != 0 && (Loop == nullptr || Label > HighestLabel || IsClosedLoop(*Loop))) {
         Loop = Outline.AddCutout();
         Loop->RecordSourcePosition();
       }
       HighestLabel = std::max(HighestLabel, Label);
-      TQBTIDFPointsList& Points = Loop != nullptr ? *Loop : Outline;
+      TQBTIDFPointsList& Points = Label == 0 ? static_cast<TQBTIDFPointsList&>(Outline) : *Loop;
       TQBTIDFPointItem* Point = Points.AddPoint(Label == 0 ? 0 : 1, 0, 0, 0);
       Point->RecordSourcePosition();
       Point->X = R.Float();
@@ -347,12 +490,12 @@ private:
       const int Part = KeywordIndex(R.Next(), {"BOARD", "NOREFDES", "PANEL"});
       Hole.AssocPart =
           Part == 0 ? apBoard : (Part == 1 ? apNoRefDes : (Part == 2 ? apPanel : apRefDes));
-      Hole.AssocPartName = std::string(R.Token().Text);
+      Hole.AssocPartName.assign(R.Token().Text);
       if (Version() == vn30) {
         const int Type = KeywordIndex(R.Next(), IDFHoleTypeKeywords.data(),
                                       IDFHoleTypeKeywords.data() + htOther);
         Hole.HoleType = Type < 0 ? htOther : static_cast<TQBTIDFHoleType>(Type);
-        Hole.HoleTypeName = std::string(R.Token().Text);
+        Hole.HoleTypeName.assign(R.Token().Text);
         Hole.Owner = Owner();
       }
     }
@@ -365,11 +508,11 @@ private:
         return;
       }
       auto& Item = NewRecord<TQBTIDFPlacementItem>(FBoard.Placement);
-      Item.PackageName = std::string(Token.Text);
-      Item.PartNumber = R.NextString();
+      Item.PackageName.assign(Token.Text);
+      Item.PartNumber.assign(R.Next().Text);
       const int Kind = KeywordIndex(R.Next(), {"NOREFDES", "BOARD"});
       Item.RefDesKind = Kind == 0 ? rkNoRefDes : (Kind == 1 ? rkBoard : rkRefDes);
-      Item.RefDes = std::string(R.Token().Text);
+      Item.RefDes.assign(R.Token().Text);
       Item.X = R.Float();
       Item.Y = R.Float();
       if (Version() == vn30) {
@@ -406,8 +549,9 @@ private:
 
 class TQBTIDFLibraryReader {
 public:
-  TQBTIDFLibraryReader(TQBTIDFLibraryFile& Library, std::string_view Text)
-      : FLibrary(Library), R(Text) {}
+  TQBTIDFLibraryReader(TQBTIDFLibraryFile& Library, std::string_view Text,
+                       TQBTIDFFileText* FileText = nullptr)
+      : FLibrary(Library), R(Text, FileText) {}
 
   void Read() {
     TStringList Sections;
@@ -521,8 +665,11 @@ TQBTIDFOwner ReadOwner(std::string_view Text, int32_t& Pos, TQBTIDFVerNumber Ver
 void TQBTIDFBoardFile::LoadFromFile(const std::string& Name) {
   // Set before opening, so that a file that cannot be opened is reported against this file.
   ResetReadPosition(Kind);
-  const std::string Text = LoadFileToString(Name);
-  LoadFromText(Text);
+  TQBTIDFFileText Text(Name);
+  // As LoadFromText.
+  ResetReadPosition(Kind);
+  Clear();
+  TQBTIDFBoardReader(*this, Text.View(), &Text).Read();
 }
 
 void TQBTIDFBoardFile::LoadFromText(const std::string& Text) {
@@ -533,8 +680,11 @@ void TQBTIDFBoardFile::LoadFromText(const std::string& Text) {
 
 void TQBTIDFLibraryFile::LoadFromFile(const std::string& Name) {
   ResetReadPosition(fkLibrary);
-  const std::string Text = LoadFileToString(Name);
-  LoadFromText(Text);
+  TQBTIDFFileText Text(Name);
+  // As LoadFromText.
+  ResetReadPosition(fkLibrary);
+  Clear();
+  TQBTIDFLibraryReader(*this, Text.View(), &Text).Read();
 }
 
 void TQBTIDFLibraryFile::LoadFromText(const std::string& Text) {
@@ -547,6 +697,34 @@ void TQBTIDFFile::LoadFromFile(const std::string& Name) {
   FileName = Name;
   BoardFile.LoadFromFile(FindFileIgnoringCase(GetBoardFileName(Name)));
   LibraryFile.LoadFromFile(FindFileIgnoringCase(GetLibraryFileName(Name)));
+}
+
+TQBTIDFFileKind FileKindOfText(std::string_view Text) {
+  // Scanned with the tokenizer's rules, leaving the reader's position as it was.
+  const TQBTIDFReadPosition SavedPosition = ReadPosition;
+  const bool SavedQuoted = LastTokenQuoted;
+  ReadPosition = TQBTIDFReadPosition{};
+  int32_t Pos = 1;
+  TQBTIDFToken Token;
+  NextTokenSkipEOL(Text, Pos, Token);
+  TQBTIDFFileKind Kind = fkBoard;
+  if (Token.Is(".HEADER")) {
+    NextTokenSkipEOL(Text, Pos, Token);
+    Kind = Token.Is("PANEL_FILE") ? fkPanel : (Token.Is("LIBRARY_FILE") ? fkLibrary : fkBoard);
+  }
+  ReadPosition = SavedPosition;
+  LastTokenQuoted = SavedQuoted;
+  return Kind;
+}
+
+TQBTIDFFileKind FileKindOfFile(const std::string& Name) {
+  // The header stands at the beginning; comment lines before it are few and short.
+  constexpr std::streamsize Prefix = 1 << 16;
+  std::ifstream In(Name, std::ios::binary);
+  std::string Text(static_cast<size_t>(Prefix), '\0');
+  In.read(Text.data(), Prefix);
+  Text.resize(static_cast<size_t>(In.gcount()));
+  return FileKindOfText(NormalizeLineBreaks(Text));
 }
 
 std::string ReadErrorFileName(const TQBTIDFFile& File) {

@@ -3,8 +3,8 @@
 // the LoadFromText bodies of the board and library files (qbtIDFReader.cpp).
 #pragma once
 
-#include "idfbase/qbtIDFBase.h"
 #include "idf/qbtIDFModel.h"
+#include "idfbase/qbtIDFBase.h"
 #include "platform/Classes.h"
 
 #include <cstdint>
@@ -15,6 +15,36 @@ namespace qbt {
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
+
+// Whether two characters are the same ignoring ASCII case.
+inline bool SameKeywordChar(char A, char B) {
+  const auto X = static_cast<unsigned char>(A | 0x20);
+  return A == B || (X == static_cast<unsigned char>(B | 0x20) &&
+                    static_cast<unsigned char>(X - 'a') <= 'z' - 'a');
+}
+
+// Whether A equals B ignoring ASCII case: how the reader compares keywords.
+inline bool SameKeyword(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) {
+    return false;
+  }
+  for (size_t I = 0; I < A.size(); ++I) {
+    if (!SameKeywordChar(A[I], B[I])) {
+      return false;
+    }
+  }
+  return true;
+}
+// The same for a keyword of a table, without measuring it first.
+inline bool SameKeyword(std::string_view A, const char* Keyword) {
+  size_t I = 0;
+  for (; I < A.size(); ++I) {
+    if (Keyword[I] == '\0' || !SameKeywordChar(A[I], Keyword[I])) {
+      return false;
+    }
+  }
+  return Keyword[I] == '\0';
+}
 
 // The two markers are kinds of their own, so that bytes 1 and 2 in a file stay ordinary text.
 enum TQBTIDFTokenKind : uint8_t { tkEndOfLine = 0, tkEndOfText = 1, tkQuoted = 2, tkPlain = 3 };
@@ -37,6 +67,23 @@ std::string TokenDisplayText(const TQBTIDFToken& Token);
 void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token);
 // NextToken repeated while it returns the end-of-line marker.
 void NextTokenSkipEOL(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token);
+
+// NextToken over one text for a reader that takes its tokens in order: it sets ReadPosition
+// as NextToken does, from what its previous scan went over instead of going over that again.
+class TQBTIDFTokenizer {
+public:
+  explicit TQBTIDFTokenizer(std::string_view Text) : FText(Text) {}
+  std::string_view Text() const { return FText; }
+  void Next(int32_t& Pos, TQBTIDFToken& Token);
+  void NextSkipEOL(int32_t& Pos, TQBTIDFToken& Token);
+
+private:
+  std::string_view FText;
+  // Where the last scan began and, when FEndKnown, where it ended.
+  TQBTTextPosition FStart;
+  TQBTTextPosition FEnd;
+  bool FEndKnown = false;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Fields
@@ -88,6 +135,16 @@ enum TQBTIDFSectionID : int32_t {
 void FillSectionTable(TStringList& Table);
 // The ID of Keyword in a table made by FillSectionTable, 0 when it is no section keyword.
 int32_t FindSection(const TStringList& Table, std::string_view Keyword);
+
+// ---------------------------------------------------------------------------------------------
+// File kinds
+
+// The kind of file a text's header names: fkPanel for PANEL_FILE, fkLibrary for LIBRARY_FILE,
+// fkBoard for anything else, also when there is no header to tell.
+TQBTIDFFileKind FileKindOfText(std::string_view Text);
+// The same for a file, from its beginning; fkBoard when it cannot be read (reading it then
+// tells why).
+TQBTIDFFileKind FileKindOfFile(const std::string& Name);
 
 // ---------------------------------------------------------------------------------------------
 // Read errors

@@ -43,7 +43,7 @@ void UpdateReadPosition(std::string_view Text, int32_t Pos) {
 // Tokens
 
 bool TQBTIDFToken::Is(std::string_view Keyword) const {
-  return !IsMarker() && SameText(Text, Keyword);
+  return !IsMarker() && SameKeyword(Text, Keyword);
 }
 
 std::string TokenDisplayText(const TQBTIDFToken& Token) {
@@ -59,8 +59,21 @@ std::string TokenDisplayText(const TQBTIDFToken& Token) {
   return std::string(Token.Text.substr(0, MaxTokenShown)) + "...";
 }
 
-void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
-  UpdateReadPosition(Text, Pos);
+namespace {
+
+// What one scan went over, when the position after it follows without looking at it again:
+// either no line break (the column moves by the length) or one CR LF followed by blanks only.
+struct TScanSpan {
+  bool Known = false;
+  bool CrossesLine = false;
+  // The column after the line break, when CrossesLine.
+  int32_t CharAfterBreak = 1;
+};
+
+// One token from Pos, which moves past it; ReadPosition is left to the caller. Inlined into
+// both callers: the reader calls it for every token of a file.
+[[gnu::always_inline]] inline TScanSpan ScanToken(std::string_view Text, int32_t& Pos,
+                                                  TQBTIDFToken& Token) {
   LastTokenQuoted = false;
   const size_t N = Text.size();
   size_t I = Pos > 0 ? static_cast<size_t>(Pos - 1) : 0;
@@ -76,16 +89,25 @@ void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
   if (I >= N) {
     Pos = static_cast<int32_t>(N + 1);
     Token = {tkEndOfText, {}};
-    return;
+    return {};
   }
   if (IsBreak(Text[I])) {
     // Empty lines and the leading blanks of the next line go with this line end.
+    const size_t Break = I;
+    int Breaks = 0;
     while (I < N && (IsBreak(Text[I]) || Text[I] == ' ')) {
+      Breaks += IsBreak(Text[I]) ? 1 : 0;
       ++I;
     }
     Pos = static_cast<int32_t>(I + 1);
     Token = {tkEndOfLine, {}};
-    return;
+    // The common line end: one CR LF after a character that is no break, more text to follow.
+    // A span that reaches the end of the text leaves the position where the scan began.
+    if (I < N && Breaks == 2 && Text[Break] == '\r' && Text[Break + 1] == '\n' &&
+        (Break == 0 || !IsBreak(Text[Break - 1]))) {
+      return {true, true, static_cast<int32_t>(I - Break - 2 + 1)};
+    }
+    return {};
   }
   if (Text[I] == '"') {
     const size_t Start = I + 1;
@@ -102,7 +124,7 @@ void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
     }
     Pos = static_cast<int32_t>(I + 1);
     LastTokenQuoted = true;
-    return;
+    return {I < N && Token.Text.find_first_of("\r\n") == std::string_view::npos, false, 1};
   }
   const size_t Start = I;
   while (I < N && Text[I] != ' ' && !IsBreak(Text[I])) {
@@ -110,6 +132,41 @@ void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
   }
   Token = {tkPlain, Text.substr(Start, I - Start)};
   Pos = static_cast<int32_t>(I + 1);
+  return {I < N, false, 1};
+}
+
+} // namespace
+
+void NextToken(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
+  UpdateReadPosition(Text, Pos);
+  ScanToken(Text, Pos, Token);
+}
+
+void TQBTIDFTokenizer::Next(int32_t& Pos, TQBTIDFToken& Token) {
+  // Where the last scan ended follows from what it went over, unless someone moved the
+  // position or Pos since.
+  if (FEndKnown && Pos == FEnd.Pos && ReadPosition.Pos == FStart.Pos &&
+      ReadPosition.Line == FStart.Line && ReadPosition.Char == FStart.Char) {
+    ReadPosition.Pos = FEnd.Pos;
+    ReadPosition.Line = FEnd.Line;
+    ReadPosition.Char = FEnd.Char;
+  } else {
+    UpdateReadPosition(FText, Pos);
+  }
+  FStart = {ReadPosition.Pos, ReadPosition.Line, ReadPosition.Char};
+  const TScanSpan Span = ScanToken(FText, Pos, Token);
+  FEndKnown = Span.Known;
+  if (Span.Known) {
+    FEnd.Pos = Pos;
+    FEnd.Line = Span.CrossesLine ? FStart.Line + 1 : FStart.Line;
+    FEnd.Char = Span.CrossesLine ? Span.CharAfterBreak : FStart.Char + (Pos - FStart.Pos);
+  }
+}
+
+void TQBTIDFTokenizer::NextSkipEOL(int32_t& Pos, TQBTIDFToken& Token) {
+  do {
+    Next(Pos, Token);
+  } while (Token.Kind == tkEndOfLine);
 }
 
 void NextTokenSkipEOL(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) {
@@ -121,6 +178,56 @@ void NextTokenSkipEOL(std::string_view Text, int32_t& Pos, TQBTIDFToken& Token) 
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
+namespace {
+
+// Powers of ten up to 10^27, which the 64-bit mantissa of a long double holds exactly.
+constexpr auto PowersOfTen = [] {
+  std::array<long double, 28> P{};
+  P[0] = 1;
+  for (size_t K = 1; K < P.size(); ++K) {
+    P[K] = P[K - 1] * 10;
+  }
+  return P;
+}();
+
+// The common form of the files, digits with an optional fraction and at most 19 digits in
+// all: false, leaving the rest to the general conversion, for any other.
+bool ShortDecimalToFloat(std::string_view S, size_t I, bool Negative, long double& Value) {
+  const size_t N = S.size();
+  const size_t Start = I;
+  uint64_t Mantissa = 0;
+  for (; I < N && IsDigit(S[I]); ++I) {
+    Mantissa = Mantissa * 10 + static_cast<uint64_t>(S[I] - '0');
+  }
+  const size_t IntegerDigits = I - Start;
+  size_t FractionDigits = 0;
+  if (I < N && S[I] == '.') {
+    const size_t FractionStart = ++I;
+    for (; I < N && IsDigit(S[I]); ++I) {
+      Mantissa = Mantissa * 10 + static_cast<uint64_t>(S[I] - '0');
+    }
+    FractionDigits = I - FractionStart;
+  }
+  if (I != N || IntegerDigits + FractionDigits == 0 || IntegerDigits + FractionDigits > 19) {
+    return false;
+  }
+  // Trailing zeros of the fraction change nothing but the cost of a division.
+  while (FractionDigits > 0 && Mantissa % 10 == 0 && Mantissa != 0) {
+    Mantissa /= 10;
+    --FractionDigits;
+  }
+  // One exact operand and one exact power: the division rounds correctly, as the general
+  // conversion's does with the same operands.
+  long double R = static_cast<long double>(Mantissa);
+  if (FractionDigits > 0 && Mantissa != 0) {
+    R /= PowersOfTen[FractionDigits];
+  }
+  Value = Negative ? -R : R;
+  return true;
+}
+
+} // namespace
+
 bool TextToIDFFloat(std::string_view S, long double& Value) {
   const size_t N = S.size();
   size_t I = 0;
@@ -128,6 +235,9 @@ bool TextToIDFFloat(std::string_view S, long double& Value) {
   if (I < N && (S[I] == '+' || S[I] == '-')) {
     Negative = S[I] == '-';
     ++I;
+  }
+  if (ShortDecimalToFloat(S, I, Negative, Value)) {
+    return true;
   }
   const size_t NumberStart = I;
   // Up to 19 significant digits fit a uint64; with a power of ten up to 10^27, which the
@@ -191,17 +301,9 @@ bool TextToIDFFloat(std::string_view S, long double& Value) {
     return true;
   }
   if (Exact && Exponent10 >= -27 && Exponent10 <= 27) {
-    static constexpr auto Powers = [] {
-      std::array<long double, 28> P{};
-      P[0] = 1;
-      for (size_t K = 1; K < P.size(); ++K) {
-        P[K] = P[K - 1] * 10;
-      }
-      return P;
-    }();
     long double R = static_cast<long double>(Mantissa);
-    R = Exponent10 >= 0 ? R * Powers[static_cast<size_t>(Exponent10)]
-                        : R / Powers[static_cast<size_t>(-Exponent10)];
+    R = Exponent10 >= 0 ? R * PowersOfTen[static_cast<size_t>(Exponent10)]
+                        : R / PowersOfTen[static_cast<size_t>(-Exponent10)];
     Value = Negative ? -R : R;
     return true;
   }

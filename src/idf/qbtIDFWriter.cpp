@@ -3,6 +3,7 @@
 #include "idf/qbtIDFParams.h"
 #include "platform/DateUtils.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -361,7 +362,11 @@ void TQBTIDFPlacementItems::AppendText(std::string& Text) const {
 
 void TQBTIDFBoardOutline::GetText(std::string& Text) const {
   Text.clear();
-  if (Count() == 0) {
+  // Written when it has points of its own or cutouts: a file may give its cutouts first and
+  // its outline nowhere, and what was read is not dropped.
+  const bool HasCutouts = std::any_of(Cutouts.begin(), Cutouts.end(),
+                                      [](const auto& Cutout) { return Cutout->Count() > 0; });
+  if (Count() == 0 && !HasCutouts) {
     return;
   }
   const bool Panel = BoardFile != nullptr && BoardFile->Kind == fkPanel;
@@ -372,14 +377,18 @@ void TQBTIDFBoardOutline::GetText(std::string& Text) const {
   AppendFloatToIDF(Text, Thickness);
   Text += CRLF;
   AppendPointLines(Text, *this);
+  bool LineWritten = Count() > 0;
   // Each cutout under its own rising label, so that reading the file gives the same loops back.
   int32_t Label = 0;
   for (const auto& Cutout : Cutouts) {
     if (Cutout->Count() == 0) {
       continue;
     }
-    Text += CRLF;
+    if (LineWritten) {
+      Text += CRLF;
+    }
     AppendPointLines(Text, *Cutout, true, ++Label);
+    LineWritten = true;
   }
   Text += CRLF;
   Text += Panel ? ".END_PANEL_OUTLINE" : ".END_BOARD_OUTLINE";
@@ -516,12 +525,13 @@ void TQBTIDFBoardFile::GetText(std::string& Text) const {
     DrilledHoles.AppendText(Text);
     Text += CRLF;
   }
+  // Notes before the placement: readers of version 3.0 take the placement as the last section.
+  if (Sections.Contains(esNotes) && Header.Version == vn30) {
+    AppendSectionText(Text, Scratch, Notes);
+  }
   if (Sections.Contains(esPlacement) && Placement.Count() > 0) {
     Placement.AppendText(Text);
     Text += CRLF;
-  }
-  if (Sections.Contains(esNotes) && Header.Version == vn30) {
-    AppendSectionText(Text, Scratch, Notes);
   }
 }
 

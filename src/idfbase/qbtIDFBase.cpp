@@ -281,7 +281,15 @@ TQBTIDFCollection::~TQBTIDFCollection() {
 }
 
 TQBTIDFCollectionItem* TQBTIDFCollection::Add() {
-  return Insert(Count());
+  // The reader adds every record of a file here: room first, so that nothing is lost when
+  // there is none.
+  if (FItems.size() == FItems.capacity()) {
+    FItems.reserve(FItems.empty() ? 4 : FItems.size() * 2);
+  }
+  TQBTIDFCollectionItem* Item = FItemClass();
+  Item->FCollection = this;
+  FItems.push_back(Item);
+  return Item;
 }
 
 TQBTIDFCollectionItem* TQBTIDFCollection::Insert(int Index) {

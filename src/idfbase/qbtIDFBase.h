@@ -138,9 +138,10 @@ public:
   TQBTIDFCollectionItem* Items(int Index) const;
   int IndexOf(const TQBTIDFCollectionItem* Item) const;
   void Reserve(int Capacity) { FItems.reserve(static_cast<size_t>(Capacity)); }
-  // Kept for the update bracket of the callers; the collection notifies nobody.
-  void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate() { --FUpdateCount; }
+  // Kept for the update bracket of the callers; the collection notifies nobody, so it counts
+  // nothing either (every point list of a large file would carry the count).
+  void BeginUpdate() {}
+  void EndUpdate() {}
 
   // Clears this collection and appends a copy of every item of Source, in order.
   void Assign(const TQBTIDFPersistent& Source) override;
@@ -153,7 +154,6 @@ private:
 
   TItemClass FItemClass;
   std::vector<TQBTIDFCollectionItem*> FItems;
-  int FUpdateCount = 0;
 };
 
 template <class T>

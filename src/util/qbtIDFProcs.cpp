@@ -1,12 +1,17 @@
 #include "util/qbtIDFProcs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qbt {
@@ -323,10 +328,7 @@ std::string NormalizeLineBreaks(std::string_view Text) {
   return R;
 }
 
-namespace {
-
-// True when Text is already as NormalizeLineBreaks would make it: no NUL, every line ended by
-// CR LF. The large files the system writes are, and need no copy.
+// The large files the system writes have normal line breaks and need no copy.
 bool HasNormalLineBreaks(std::string_view Text) {
   const size_t N = Text.size();
   if (N == 0) {
@@ -336,17 +338,47 @@ bool HasNormalLineBreaks(std::string_view Text) {
   if (N < 2 || T[N - 2] != '\r' || T[N - 1] != '\n' || T[0] == '\n') {
     return false;
   }
-  // One branch-free pass the compiler vectorises: a CR must be followed by an LF and an LF
-  // preceded by a CR, and there is no NUL.
-  unsigned Bad = 0;
-  for (size_t I = 0; I + 1 < N; ++I) {
-    Bad |= static_cast<unsigned>(T[I] == '\r') ^ static_cast<unsigned>(T[I + 1] == '\n');
-    Bad |= static_cast<unsigned>(T[I] == 0);
+  // A CR must be followed by an LF and an LF preceded by a CR, and there is no NUL: checked
+  // eight bytes at a time, a word's CR marks moved one byte on against its LF marks.
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  // The high bit of every byte of X that is 0, and of no other.
+  auto ZeroBytes = [](uint64_t X) { return ~(((X & Low7) + Low7) | X | Low7); };
+  uint64_t Bad = 0;
+  uint64_t CarriedCR = 0; // the high bit of the first byte when the byte before was a CR
+  size_t I = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions for it.
+  uint32_t CarriedBit = 0;
+  for (; I + 16 <= N; I += 16) {
+    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + I));
+    const auto Mask = [W](char C) {
+      return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(W, _mm_set1_epi8(C))));
+    };
+    const uint32_t CR = Mask('\r');
+    Bad |= (((CR << 1) | CarriedBit) ^ Mask('\n')) & 0xFFFF;
+    Bad |= Mask('\0');
+    CarriedBit = CR >> 15;
+  }
+  CarriedCR = static_cast<uint64_t>(CarriedBit) << 7;
+#endif
+  for (; I + 8 <= N; I += 8) {
+    uint64_t W = 0;
+    std::memcpy(&W, T + I, 8);
+    const uint64_t CR = ZeroBytes(W ^ ('\r' * Ones));
+    const uint64_t LF = ZeroBytes(W ^ ('\n' * Ones));
+    Bad |= ((CR << 8) | CarriedCR) ^ LF;
+    Bad |= ZeroBytes(W);
+    CarriedCR = CR >> 56;
+  }
+  bool PreviousCR = CarriedCR != 0;
+  for (; I < N; ++I) {
+    Bad |= static_cast<uint64_t>(PreviousCR != (T[I] == '\n'));
+    Bad |= static_cast<uint64_t>(T[I] == 0);
+    PreviousCR = T[I] == '\r';
   }
   return Bad == 0;
 }
-
-} // namespace
 
 void SaveStringToFile(const std::string& FileName, std::string_view Text) {
   if (HasNormalLineBreaks(Text)) {
@@ -361,10 +393,18 @@ std::string LoadFileToString(const std::string& FileName) {
   if (File.Fd() < 0) {
     RaiseFileError(SFOpenError, FileName, errno);
   }
+  // Read straight into a text of the file's size; a file that grows meanwhile is read on.
+  struct stat Info {};
   std::string Bytes;
-  char Buffer[1 << 16];
+  if (::fstat(File.Fd(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0) {
+    Bytes.resize(static_cast<size_t>(Info.st_size) + 1);
+  }
+  size_t Length = 0;
   for (;;) {
-    const ssize_t N = ::read(File.Fd(), Buffer, sizeof(Buffer));
+    if (Length == Bytes.size()) {
+      Bytes.resize(std::max<size_t>(Bytes.size() * 2, 1 << 16));
+    }
+    const ssize_t N = ::read(File.Fd(), Bytes.data() + Length, Bytes.size() - Length);
     if (N < 0) {
       if (errno == EINTR) {
         continue;
@@ -374,7 +414,12 @@ std::string LoadFileToString(const std::string& FileName) {
     if (N == 0) {
       break;
     }
-    Bytes.append(Buffer, static_cast<size_t>(N));
+    Length += static_cast<size_t>(N);
+  }
+  Bytes.resize(Length);
+  // The files the system writes have CR LF line ends already and need no second copy.
+  if (HasNormalLineBreaks(Bytes)) {
+    return Bytes;
   }
   return NormalizeLineBreaks(Bytes);
 }
@@ -441,6 +486,13 @@ void WriteTraceLogFile(const std::string& LogFileName, std::string_view Message)
 void WriteTraceLog(std::string_view Message) noexcept {
   try {
     WriteTraceLogFile(TraceLogFileName(), Message);
+  } catch (...) {
+  }
+}
+
+void WriteTraceLogAtLoad() noexcept {
+  try {
+    WriteTraceLog("------------- Application [" + GetModuleFileName() + "] started -------------");
   } catch (...) {
   }
 }
@@ -576,17 +628,5 @@ void SetAllItemsChecked(TCheckListItems& ListBox, bool State) {
     ListBox.SetChecked(I, State);
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Load of the unit: one line in the trace log each time a library holding it is loaded.
-
-namespace {
-struct TTraceLogAtLoad {
-  TTraceLogAtLoad() {
-    WriteTraceLog("------------- Application [" + GetModuleFileName() + "] started -------------");
-  }
-};
-const TTraceLogAtLoad TraceLogAtLoad;
-} // namespace
 
 } // namespace qbt

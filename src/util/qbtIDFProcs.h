@@ -119,6 +119,8 @@ std::string LoadFileToString(const std::string& FileName);
 void AppendStringToFile(const std::string& FileName, std::string_view Text);
 // The lines of Text as SaveStringToFile writes them.
 std::string NormalizeLineBreaks(std::string_view Text);
+// Whether NormalizeLineBreaks would give Text back unchanged: no NUL, every line ended by CR LF.
+bool HasNormalLineBreaks(std::string_view Text);
 bool ChangeFileAttributes(const std::string& FileName, uint32_t ClearMask, uint32_t SetMask);
 std::string BackupFileName(const std::string& FileName);
 void MakeBackup(const std::string& FileName);
@@ -126,6 +128,9 @@ std::string TraceLogFileName();
 void WriteTraceLog(std::string_view Message) noexcept;
 // WriteTraceLog into a file of the caller's choice.
 void WriteTraceLogFile(const std::string& LogFileName, std::string_view Message) noexcept;
+// The one line of a plug-in's load, naming the host program; called by the plug-in's load only,
+// so that other programs linking the utilities leave no trace log.
+void WriteTraceLogAtLoad() noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // Date and time settings

@@ -1,6 +1,7 @@
 // idftool as a script runs it: exit status, standard output and error, and the files it writes.
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,6 +47,17 @@ TEST(IdfTool, CheckPrintsTheSummary) {
   }
 }
 
+// The trace log belongs to a plug-in's load: a program that only links the utilities writes none
+// beside itself.
+TEST(IdfTool, WritesNoTraceLog) {
+  test::TempDir Dir;
+  const std::string Tool = Dir.File("idftool");
+  std::filesystem::copy_file(QBT_IDFTOOL, Tool);
+  const int Raw = std::system(("'" + Tool + "' check " + Example + " > /dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(Raw) && WEXITSTATUS(Raw) == 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("idftool_QBT.log")));
+}
+
 TEST(IdfTool, ReadErrorsAndUsage) {
   test::TempDir Dir;
   test::WriteBytes(Dir.File("bad.emn"), ".HEADER\r\nBOARD_FILE 3.0 s 2009/05/12 1\r\nb INCH\r\n");
@@ -89,7 +101,12 @@ TEST(IdfTool, ConvertWritesThePairInTheTargetUnitsAndVersion) {
   EXPECT_NE(Library.find("SOT23-5 \"LDO 3V3\" THOU 43.3070866141732\r\n"), std::string::npos);
   EXPECT_NE(Library.find("HDR1X3 HEADER_3P THOU 335.0\r\n"), std::string::npos);
 
-  ASSERT_EQ(RunTool(Dir, "convert '" + Out + "' '" + Out + "' --version 2.0 --units mm").Status, 0);
+  // Version 2.0 has no notes: the conversion is done, and says what it left out.
+  const TRun To20 = RunTool(Dir, "convert '" + Out + "' '" + Out + "' --version 2.0 --units mm");
+  EXPECT_EQ(To20.Status, 3);
+  EXPECT_NE(To20.Err.find("idftool: 1 of 1 .NOTES records not written\n"), std::string::npos)
+      << To20.Err;
+  EXPECT_EQ(To20.Out, "");
   const std::string Board20 = test::ReadBytes(Out);
   EXPECT_NE(Board20.find("BOARD_FILE 2.0 \"QBT example\""), std::string::npos);
   EXPECT_NE(Board20.find("\r\n3.2 53.6 32.0 NPTH BOARD\r\n"), std::string::npos) << Board20;
@@ -104,6 +121,63 @@ TEST(IdfTool, ConvertWritesThePairInTheTargetUnitsAndVersion) {
       1);
   EXPECT_FALSE(std::filesystem::exists(Dir.File("new.emn")));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("new.emp")));
+}
+
+// A file that gives its board outline's cutout first: the conversion keeps the outline and the
+// cutouts.
+TEST(IdfTool, ConvertKeepsAnOutlineWhoseCutoutComesFirst) {
+  test::TempDir Dir;
+  test::WriteBytes(Dir.File("in.emn"),
+                   ".HEADER\r\nBOARD_FILE 3.0 s 2009/05/12.14:33:10 1\r\nb MM\r\n.END_HEADER\r\n"
+                   ".BOARD_OUTLINE MCAD\r\n1.6\r\n"
+                   "1 2.0 2.0 0.0\r\n1 3.0 2.0 360.0\r\n1 5.0 5.0 0.0\r\n1 6.0 5.0 360.0\r\n"
+                   "0 0.0 0.0 0.0\r\n0 9.0 0.0 0.0\r\n0 9.0 9.0 0.0\r\n0 0.0 0.0 0.0\r\n"
+                   ".END_BOARD_OUTLINE\r\n");
+  test::WriteBytes(Dir.File("in.emp"),
+                   ".HEADER\r\nLIBRARY_FILE 3.0 s 2009/05/12.14:33:10 1\r\n.END_HEADER\r\n");
+  const TRun Run = RunTool(Dir, "convert '" + Dir.File("in.emn") + "' '" + Dir.File("out.emn") +
+                                    "' --version 2.0");
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  const std::string Board = test::ReadBytes(Dir.File("out.emn"));
+  EXPECT_NE(Board.find(".BOARD_OUTLINE\r\n1.6\r\n0 0.0 0.0 0.0\r\n0 9.0 0.0 0.0\r\n"
+                       "0 9.0 9.0 0.0\r\n0 0.0 0.0 0.0\r\n1 2.0 2.0 0.0\r\n1 3.0 2.0 360.0\r\n"
+                       "2 5.0 5.0 0.0\r\n2 6.0 5.0 360.0\r\n.END_BOARD_OUTLINE\r\n"),
+            std::string::npos)
+      << Board;
+  const TRun Check = RunTool(Dir, "check '" + Dir.File("out.emn") + "'");
+  EXPECT_NE(Check.Out.find(".BOARD_OUTLINE   4 points, 2 cutouts\n"), std::string::npos)
+      << Check.Out;
+}
+
+// A panel stays a panel, under the name given, with no library file.
+TEST(IdfTool, PanelFilesAreCheckedAndConvertedAsPanels) {
+  test::TempDir Dir;
+  test::WriteBytes(Dir.File("p.emn"),
+                   ".HEADER\r\nPANEL_FILE 3.0 s 2009/05/12.14:33:10 1\r\npanel THOU\r\n"
+                   ".END_HEADER\r\n.PANEL_OUTLINE MCAD\r\n62.0\r\n0 0.0 0.0 0.0\r\n"
+                   "0 1000.0 0.0 0.0\r\n0 1000.0 500.0 0.0\r\n0 0.0 0.0 0.0\r\n"
+                   ".END_PANEL_OUTLINE\r\n.DRILLED_HOLES\r\n"
+                   "100.0 10.0 10.0 NPTH PANEL MTG MCAD\r\n.END_DRILLED_HOLES\r\n");
+  const TRun Check = RunTool(Dir, "check '" + Dir.File("p.emn") + "' --json");
+  EXPECT_EQ(Check.Status, 0) << Check.Err;
+  EXPECT_NE(Check.Out.find("\"panel_file\":"), std::string::npos) << Check.Out;
+  EXPECT_NE(Check.Out.find("\"panel_outline\":{\"points\":4,\"cutouts\":0}"), std::string::npos);
+
+  const TRun Run =
+      RunTool(Dir, "convert '" + Dir.File("p.emn") + "' '" + Dir.File("out.pnl") + "' --units mm");
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Out, "Wrote " + Dir.File("out.pnl") + "\n");
+  const std::string Panel = test::ReadBytes(Dir.File("out.pnl"));
+  EXPECT_EQ(Panel.find(".HEADER\r\nPANEL_FILE 3.0 s "), 0u) << Panel;
+  EXPECT_NE(Panel.find("panel MM\r\n"), std::string::npos);
+  EXPECT_NE(Panel.find(".PANEL_OUTLINE MCAD\r\n1.5748\r\n0 0.0 0.0 0.0\r\n0 25.4 0.0 0.0\r\n"),
+            std::string::npos);
+  EXPECT_NE(Panel.find(".END_PANEL_OUTLINE\r\n"), std::string::npos);
+  EXPECT_EQ(Panel.find("BOARD"), std::string::npos);
+  EXPECT_NE(Panel.find("2.54 0.254 0.254 NPTH PANEL MTG MCAD\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.emp")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pro")));
 }
 
 } // namespace

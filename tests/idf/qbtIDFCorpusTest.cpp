@@ -78,5 +78,26 @@ TEST(Corpus, EveryFileReadsAndRoundTripsStably) {
   }
 }
 
+// Readers of version 3.0 take the placement as the last section: the sample's notes, which
+// stand before its placement, stay there.
+TEST(Corpus, SampleBoardWrittenIn30KeepsItsNotesBeforeThePlacement) {
+  const fs::path Sample = fs::path(QBT_SHARED_DIR) / "corpus" / "idf" / "sample" / "board.emn";
+  if (!fs::exists(Sample)) {
+    GTEST_SKIP() << "no corpus sample board " << Sample;
+  }
+  TQBTIDFFile File;
+  File.LoadFromFile(Sample.string());
+  ASSERT_GT(File.BoardFile.Notes.Count(), 0);
+  File.SetVersion(vn30);
+  File.AdjustToVersion(vn30);
+  const std::string Board = TextOf(File.BoardFile);
+  const size_t Notes = Board.find("\r\n.NOTES\r\n");
+  const size_t Placement = Board.find("\r\n.PLACEMENT\r\n");
+  ASSERT_NE(Notes, std::string::npos);
+  ASSERT_NE(Placement, std::string::npos);
+  EXPECT_LT(Notes, Placement);
+  EXPECT_EQ(Board.substr(Board.size() - 16), ".END_PLACEMENT\r\n");
+}
+
 } // namespace
 } // namespace qbt

@@ -351,6 +351,21 @@ TEST(Versions, AdjustmentsMakeValuesValidForTheVersion) {
     Part->AdjustToVersion(Version);
     EXPECT_EQ(Part->Status, After) << int(Before) << " " << int(Version);
   }
+
+  // Version 2.0 knows TOP, BOTTOM and BOTH only.
+  const std::tuple<TQBTIDFRouteLayers, TQBTIDFVerNumber, TQBTIDFRouteLayers> Layers[] = {
+      {rlAll, vn20, rlBoth},      {rlInner, vn20, rlTop}, {rlTop, vn20, rlTop},
+      {rlBottom, vn20, rlBottom}, {rlBoth, vn20, rlBoth}, {rlAll, vn30, rlAll},
+      {rlInner, vn30, rlInner}};
+  for (const auto& [Before, Version, After] : Layers) {
+    TQBTIDFRouteKeepOut* KeepOut = Board.RouteKeepOuts.Items(0);
+    TQBTIDFRouteOutline* Route = Board.RouteOutlines.Items(0);
+    KeepOut->Layers = Before;
+    Route->Layers = Before;
+    Board.AdjustToVersion(Version);
+    EXPECT_EQ(KeepOut->Layers, After) << int(Before) << " " << int(Version);
+    EXPECT_EQ(Route->Layers, After) << int(Before) << " " << int(Version);
+  }
 }
 
 // A board file with one record of each kind at (1, 2), heights and sizes 3.
@@ -479,6 +494,111 @@ TEST(LibraryFile, NormalizeUnitsExpressesEveryGeometryInOneUnit) {
   EXPECT_NEAR(static_cast<double>(InMM->Height), 2 / 0.0254, 1e-9);
   File.BoardFile.MoveBy({5, 5});
   EXPECT_NEAR(static_cast<double>(InThou->Points.PointItems(0)->X), 1000, 1e-9);
+}
+
+// A read translation: a board in mm, a panel in thou, geometries in mm and in thou.
+void FillReadFiles(TQBTIDFFile& File) {
+  File.BoardFile.Header.Units = udMM;
+  File.BoardFile.Header.Version = vn30;
+  AddRectangle(File.BoardFile.Outline, false, 0, 0, 0, 25.4L, 2.54L);
+  TQBTIDFPlacementItem* Part = File.BoardFile.Placement.Add();
+  Part->X = 2.54L;
+  Part->Status = stMCAD;
+  File.BoardFile.RouteKeepOuts.AddRect(rlAll, owECAD, 0, 0, 1, 1);
+  File.PanelFile.Header.Units = udTHOU;
+  File.PanelFile.Outline.AddPoint(0, 1000, 500, 0);
+  TQBTIDFElectrComp* InThou = File.LibraryFile.ElectrComps.Add();
+  InThou->Units = udTHOU;
+  InThou->Height = 100;
+  TQBTIDFMechComp* InMM = File.LibraryFile.MechComps.Add();
+  InMM->Units = udMM;
+  InMM->Height = 2.54L;
+}
+
+// What each stage changes, seen before every stage and at the end.
+struct TStageSnapshot {
+  TQBTIDFUnitsDef GeometryUnits;
+  long double PartX;
+  TQBTIDFUnitsDef BoardUnits;
+  TQBTIDFVerNumber BoardVersion;
+  TQBTIDFPlacementStatus Status;
+  bool operator==(const TStageSnapshot&) const = default;
+};
+
+TStageSnapshot SnapshotOf(const TQBTIDFFile& File) {
+  const TQBTIDFPlacementItem* Part = File.BoardFile.Placement.Items(0);
+  // Rounded, so that the conversion's last bits do not matter.
+  return {File.LibraryFile.ElectrComps.Comps(0)->Units, std::round(Part->X * 1000) / 1000,
+          File.BoardFile.Header.Units, File.BoardFile.Header.Version, Part->Status};
+}
+
+void PrintTo(const TStageSnapshot& S, std::ostream* Os) {
+  *Os << "{" << int(S.GeometryUnits) << " " << static_cast<double>(S.PartX) << " "
+      << int(S.BoardUnits) << " " << int(S.BoardVersion) << " " << int(S.Status) << "}";
+}
+
+TEST(Files, ConversionStagesRunInOrderAndEachDoesItsPart) {
+  TQBTIDFFile File;
+  FillReadFiles(File);
+  std::vector<TQBTIDFConvertStage> Stages;
+  std::vector<TStageSnapshot> Seen;
+  File.ConvertToUnitsAndVersion(udTHOU, vn20, [&](TQBTIDFConvertStage Stage) {
+    Stages.push_back(Stage);
+    Seen.push_back(SnapshotOf(File));
+  });
+  Seen.push_back(SnapshotOf(File));
+  EXPECT_EQ(Stages,
+            std::vector<TQBTIDFConvertStage>(IDFConvertStages.begin(), IDFConvertStages.end()));
+  const std::vector<TStageSnapshot> Expected = {
+      {udTHOU, 2.54L, udMM, vn30, stMCAD},  // before normalising
+      {udMM, 2.54L, udMM, vn30, stMCAD},    // before converting to thou
+      {udMM, 100, udMM, vn30, stMCAD},      // before converting to the target units
+      {udTHOU, 100, udTHOU, vn30, stMCAD},  // before setting the version
+      {udTHOU, 100, udTHOU, vn20, stMCAD},  // before adjusting to it
+      {udTHOU, 100, udTHOU, vn20, stFixed}, // done
+  };
+  EXPECT_EQ(Seen, Expected);
+
+  // Everything in thou and version 2.0, every geometry saying so.
+  const TQBTIDFBoardFile& Board = File.BoardFile;
+  EXPECT_NEAR(static_cast<double>(Board.Outline.PointItems(2)->X), 1000, 1e-9);
+  EXPECT_NEAR(static_cast<double>(Board.Outline.PointItems(2)->Y), 100, 1e-9);
+  EXPECT_EQ(Board.Placement.Items(0)->Status, stFixed);
+  EXPECT_EQ(Board.RouteKeepOuts.Items(0)->Layers, rlBoth);
+  // The panel went by its own units, which were thou already.
+  EXPECT_EQ(File.PanelFile.Outline.PointItems(0)->X, 1000);
+  EXPECT_EQ(File.PanelFile.Header.Units, udTHOU);
+  EXPECT_EQ(File.PanelFile.Header.Version, vn20);
+  EXPECT_NEAR(static_cast<double>(File.LibraryFile.ElectrComps.Comps(0)->Height), 100, 1e-9);
+  EXPECT_NEAR(static_cast<double>(File.LibraryFile.MechComps.Comps(0)->Height), 100, 1e-9);
+  EXPECT_EQ(File.LibraryFile.ElectrComps.Comps(0)->Units, udTHOU);
+  EXPECT_EQ(File.LibraryFile.MechComps.Comps(0)->Units, udTHOU);
+
+  // Back to mm: geometries and headers follow.
+  File.ConvertToUnitsAndVersion(udMM, vn30);
+  EXPECT_NEAR(static_cast<double>(File.LibraryFile.ElectrComps.Comps(0)->Height), 2.54, 1e-12);
+  EXPECT_EQ(File.LibraryFile.MechComps.Comps(0)->Units, udMM);
+  EXPECT_EQ(File.PanelFile.Header.Units, udMM);
+  EXPECT_NEAR(static_cast<double>(File.PanelFile.Outline.PointItems(0)->X), 25.4, 1e-12);
+  EXPECT_EQ(Board.Placement.Items(0)->Status, stECAD);
+}
+
+TEST(Files, ACancelBetweenStagesLeavesTheLaterOnesUndone) {
+  TQBTIDFFile File;
+  FillReadFiles(File);
+  struct TCancelled {};
+  EXPECT_THROW(File.ConvertToUnitsAndVersion(udTHOU, vn20,
+                                             [](TQBTIDFConvertStage Stage) {
+                                               if (Stage == csConvertToUnits) {
+                                                 throw TCancelled();
+                                               }
+                                             }),
+               TCancelled);
+  // In thou, but the headers still say mm and 3.0.
+  EXPECT_NEAR(static_cast<double>(File.BoardFile.Placement.Items(0)->X), 100, 1e-9);
+  EXPECT_EQ(File.BoardFile.Header.Units, udMM);
+  EXPECT_EQ(File.BoardFile.Header.Version, vn30);
+  EXPECT_EQ(File.LibraryFile.ElectrComps.Comps(0)->Units, udMM);
 }
 
 TEST(Files, NewAndClearedStates) {

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -279,8 +280,17 @@ TEST(BoardReader, OutlineCutouts) {
       "000|111|111|11|11");
   // A cutout that is not yet closed takes the following points.
   EXPECT_EQ(OutlineLoops({"0 0 0 0", "1 1 1 0", "1 2 1 0", "1 2 2 0", "1 1 1 0"}), "0|1111");
-  // Labels after the highest one go into the newest list whatever they are.
-  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "0 3 1 0"}), "0|110");
+  // Cutout labels after the highest one go into the newest cutout whatever they are.
+  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "1 3 1 0"}), "0|111");
+  // Points labelled 0 are the outline's own wherever they stand: after a cutout, and when a
+  // cutout comes first.
+  EXPECT_EQ(OutlineLoops({"0 0 0 0", "2 1 1 0", "1 2 1 0", "0 3 1 0"}), "00|11");
+  EXPECT_EQ(OutlineLoops({"1 1 1 0", "1 2 1 0", "1 2 2 0", "1 1 1 0", "0 0 0 0", "0 9 0 0",
+                          "0 9 9 0", "0 0 0 0"}),
+            "0000|1111");
+  EXPECT_EQ(OutlineLoops(
+                {"1 1 1 0", "1 2 1 360", "0 0 0 0", "0 9 0 0", "0 0 0 0", "1 5 5 0", "1 6 5 360"}),
+            "000|11|11");
 }
 
 TEST(BoardReader, ReadingAnOutlineAgainReplacesItsCutouts) {
@@ -479,6 +489,44 @@ TEST(LoadFromFile, ReadsTheBoardAndTheLibraryNamedAfterIt) {
   EXPECT_EQ(File.FileName, Dir.File("x.emp"));
   EXPECT_EQ(File.BoardFile.DrilledHoles.Count(), 1);
   EXPECT_EQ(File.LibraryFile.ElectrComps.Count(), 1);
+}
+
+// A file read from disk gives back the memory of the text it has passed; what it reads, the
+// positions of its records and of an error at its end are those of the same text read whole,
+// whether its lines end in CR LF (read as they stand) or not (made normal first).
+TEST(LoadFromFile, LargeFilesReadAsTheirTextWithExactPositions) {
+  test::TempDir Dir;
+  std::string Holes;
+  for (int I = 0; I < 250000; ++I) {
+    Holes += (I % 1000 == 0 ? "  " : "") + std::to_string(10 + I % 7) + ".0 " + std::to_string(I) +
+             ".5 1.0 PTH \"U " + std::to_string(I) + "\" PIN ECAD\r\n";
+  }
+  const std::string Good = Header30() + ".DRILLED_HOLES\r\n" + Holes + ".END_DRILLED_HOLES\r\n";
+  const std::string Bad = Good + ".NOTES\r\n1.0 2.0 3.0 x4.0 \"n\"\r\n.END_NOTES\r\n";
+  ASSERT_GT(Good.size(), size_t(8) << 20);
+  std::string LFOnly = Bad;
+  LFOnly.erase(std::remove(LFOnly.begin(), LFOnly.end(), '\r'), LFOnly.end());
+  for (const std::string* Text : {&Good, &Bad, static_cast<const std::string*>(&LFOnly)}) {
+    test::WriteBytes(Dir.File("big.emn"), *Text);
+    const TReadError FromText = BoardError(NormalizeLineBreaks(*Text));
+    TQBTIDFFile FromFile;
+    TReadError Error{"no error"};
+    try {
+      FromFile.BoardFile.LoadFromFile(Dir.File("big.emn"));
+    } catch (const Exception& E) {
+      Error = {E.Message(), ReadPosition.Line, ReadPosition.Char};
+    }
+    EXPECT_EQ(Error.Message, FromText.Message);
+    EXPECT_EQ(Error.Line, FromText.Line);
+    EXPECT_EQ(Error.Char, FromText.Char);
+    const TQBTIDFDrilledHoles& Read = FromFile.BoardFile.DrilledHoles;
+    ASSERT_EQ(Read.Count(), 250000);
+    const TQBTIDFDrilledHole* Last = Read.Items(249999);
+    EXPECT_EQ(Last->AssocPartName, "U 249999");
+    EXPECT_EQ(Last->X, 249999.5L);
+    EXPECT_EQ(Last->SourceLine, 5 + 250000);
+    EXPECT_EQ(Read.Items(249000)->SourceChar, 3); // the first token of its line, after blanks
+  }
 }
 
 TEST(LoadFromFile, NamesMatchedIgnoringCase) {

@@ -1,6 +1,7 @@
 #include "idf/qbtIDFReader.h"
 #include "platform/DateUtils.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
 
 namespace qbt {
@@ -78,6 +79,57 @@ TEST(Tokenizer, QuotedFlagAndPositionOfEachScan) {
   EXPECT_EQ(Token.Kind, tkEndOfText);
 }
 
+// The reader's tokenizer places ReadPosition from what its last scan went over; NextToken
+// counts it afresh. Both must give every token the same line and column, also in texts full of
+// odd line breaks, comments and quotes.
+TEST(Tokenizer, InOrderScansGiveTheSamePositionsAsNextToken) {
+  auto Compare = [](std::string_view Text) {
+    TQBTIDFTokenizer Tokenizer(Text);
+    int32_t PosA = 1;
+    int32_t PosB = 1;
+    TQBTIDFToken A;
+    TQBTIDFToken B;
+    ReadPosition = {};
+    std::vector<std::tuple<int, int, int, bool>> Expected;
+    // NextToken first, counting afresh.
+    for (;;) {
+      NextToken(Text, PosA, A);
+      Expected.emplace_back(ReadPosition.Pos, ReadPosition.Line, ReadPosition.Char,
+                            LastTokenQuoted);
+      if (A.Kind == tkEndOfText) {
+        break;
+      }
+    }
+    ReadPosition = {};
+    for (size_t I = 0; I < Expected.size(); ++I) {
+      Tokenizer.Next(PosB, B);
+      ASSERT_EQ(
+          std::make_tuple(ReadPosition.Pos, ReadPosition.Line, ReadPosition.Char, LastTokenQuoted),
+          Expected[I])
+          << "token " << I << " of \"" << Text << "\"";
+    }
+    EXPECT_EQ(B.Kind, tkEndOfText);
+  };
+  for (const char* Text : {"ab cd\r\n  \"q r\" ef\r\n", "a\rb\nc\n\rd\r\n\r\ne", "a\r\r\nb",
+                           "\r\nx\r\n  y", "#c\r\n# d\r\na #e\r\n", "\"a\r\nb\" c\r\n d",
+                           "\"open\r\nto the end", "x\t y  \r\n\r\n   z", "last", ""}) {
+    Compare(Text);
+  }
+  // Random texts of the characters that matter, the same every run.
+  uint32_t Seed = 12345;
+  const char Alphabet[] = {'a', 'b', ' ', ' ', '\r', '\n', '"', '#', '\t', '1'};
+  for (int Case = 0; Case < 3000; ++Case) {
+    std::string Text;
+    const int Length = static_cast<int>(Seed % 40);
+    for (int I = 0; I < Length; ++I) {
+      Seed = Seed * 1103515245u + 12345u;
+      Text += Alphabet[(Seed >> 16) % sizeof(Alphabet)];
+    }
+    Seed = Seed * 1103515245u + 12345u;
+    Compare(Text);
+  }
+}
+
 TEST(Numbers, FloatsAreFiniteDecimalsOnly) {
   const struct {
     const char* Text;
@@ -108,6 +160,32 @@ TEST(Numbers, FloatsAreFiniteDecimalsOnly) {
                            "1.0\t2.0", " 1", "1 ", "1,5", "1e99999", "--1", ".", "+", "-"}) {
     long double V = 0;
     EXPECT_FALSE(TextToIDFFloat(Text, V)) << Text;
+  }
+}
+
+// Numbers of the common form take a short way; it must give the correctly rounded value as
+// the library's conversion does, for every length of integral and fractional part.
+TEST(Numbers, ShortDecimalsAreRoundedCorrectly) {
+  uint64_t Seed = 99;
+  for (int Case = 0; Case < 50000; ++Case) {
+    Seed = Seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int Digits = 1 + static_cast<int>((Seed >> 33) % 19);
+    const int Point = static_cast<int>((Seed >> 40) % (Digits + 1));
+    std::string Text = (Seed >> 50) % 2 ? "-" : "";
+    for (int D = 0; D < Digits; ++D) {
+      if (D == Point && D > 0) {
+        Text += '.';
+      }
+      Seed = Seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      Text += static_cast<char>('0' + (Seed >> 33) % 10);
+    }
+    long double Expected = 0;
+    const char* First = Text.data() + (Text[0] == '-' ? 1 : 0);
+    std::from_chars(First, Text.data() + Text.size(), Expected);
+    Expected = Text[0] == '-' ? -Expected : Expected;
+    long double Value = 0;
+    ASSERT_TRUE(TextToIDFFloat(Text, Value)) << Text;
+    ASSERT_EQ(Value, Expected) << Text;
   }
 }
 

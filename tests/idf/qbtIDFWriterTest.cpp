@@ -221,13 +221,13 @@ TEST_F(Writer, EveryRecordInVersion30) {
                          ".DRILLED_HOLES",
                          "0.8 1.0 2.0 PTH \"U 2\" PRESSFIT MCAD",
                          ".END_DRILLED_HOLES",
+                         ".NOTES",
+                         "1.0 2.0 0.1 3.0 \"do not 'bend'\"",
+                         ".END_NOTES",
                          ".PLACEMENT",
                          "SO8 \"\" U2",
                          "1.0 2.0 0.5 180.0 BOTTOM MCAD",
-                         ".END_PLACEMENT",
-                         ".NOTES",
-                         "1.0 2.0 0.1 3.0 \"do not 'bend'\"",
-                         ".END_NOTES"}));
+                         ".END_PLACEMENT"}));
 }
 
 // Version 2.0: owner lines end with a blank (the outline and hole lines are trimmed), no
@@ -282,6 +282,47 @@ TEST_F(Writer, EveryRecordInVersion20) {
                          "SO8 \"\" U2",
                          "1.0 2.0 180.0 BOTTOM FIXED",
                          ".END_PLACEMENT"}));
+}
+
+// Readers of version 2.0 refuse a layer ALL: a 3.0 keep-out on all layers becomes one on both.
+TEST_F(Writer, RoutingKeepOutOnAllLayersConvertedTo20IsWrittenOnBoth) {
+  TQBTIDFFile File;
+  File.BoardFile.LoadFromText(
+      Lines({".HEADER", "BOARD_FILE 3.0 s 2009/05/12.14:33:10 1", "b MM", ".END_HEADER",
+             ".ROUTE_KEEPOUT ECAD", "ALL", "0 0.0 0.0 0.0", "0 1.0 0.0 0.0", "0 1.0 1.0 0.0",
+             "0 0.0 0.0 0.0", ".END_ROUTE_KEEPOUT"}));
+  File.SetVersion(vn20);
+  File.AdjustToVersion(vn20);
+  std::string Text;
+  File.BoardFile.GetText(Text);
+  EXPECT_NE(Text.find("\r\n.ROUTE_KEEPOUT \r\nBOTH\r\n0 0.0 0.0 0.0\r\n"), std::string::npos)
+      << Text;
+  EXPECT_EQ(Text.find("ALL"), std::string::npos);
+}
+
+// An outline whose file gives its cutout first reads as an outline with a cutout, and is
+// written with both: its own points first, then the cutout. Cutouts alone are written too.
+TEST_F(Writer, OutlineWithItsCutoutFirstIsWrittenWithOutlineAndCutout) {
+  TQBTIDFBoardFile Board(nullptr, fkBoard);
+  Board.LoadFromText(
+      Lines({".HEADER", "BOARD_FILE 3.0 s 2009/05/12.14:33:10 1", "b MM", ".END_HEADER",
+             ".BOARD_OUTLINE MCAD", "1.6", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0", "0 0.0 0.0 0.0",
+             "0 9.0 0.0 0.0", "0 9.0 9.0 0.0", "0 0.0 0.0 0.0", ".END_BOARD_OUTLINE"}));
+  ASSERT_EQ(Board.Outline.Count(), 4);
+  ASSERT_EQ(Board.Outline.Cutouts.size(), 1u);
+  const std::string Section =
+      Lines({".BOARD_OUTLINE MCAD", "1.6", "0 0.0 0.0 0.0", "0 9.0 0.0 0.0", "0 9.0 9.0 0.0",
+             "0 0.0 0.0 0.0", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0", ".END_BOARD_OUTLINE"});
+  std::string Text;
+  Board.GetText(Text);
+  EXPECT_NE(Text.find(Section), std::string::npos) << Text;
+
+  Board.Outline.Clear();
+  Board.GetText(Text);
+  EXPECT_NE(Text.find(Lines({".BOARD_OUTLINE MCAD", "1.6", "1 2.0 2.0 0.0", "1 3.0 2.0 360.0",
+                             ".END_BOARD_OUTLINE"})),
+            std::string::npos)
+      << Text;
 }
 
 TEST_F(Writer, PanelFileUsesPanelKeywords) {

@@ -189,6 +189,32 @@ TEST(Files, SaveStringToFileWritesCrLfLines) {
   }
 }
 
+// The check that lets a text skip its copy must agree with the copy on every text: random
+// texts of CR, LF, NUL and letters, long enough to cross the eight-byte steps of the check.
+TEST(Files, NormalLineBreaksAreThoseTheCopyKeeps) {
+  uint32_t Seed = 7;
+  const char Alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', '\0', ' '};
+  for (int Case = 0; Case < 20000; ++Case) {
+    Seed = Seed * 1103515245u + 12345u;
+    const size_t Length = (Seed >> 16) % 40;
+    std::string Text;
+    for (size_t I = 0; I < Length; ++I) {
+      Seed = Seed * 1103515245u + 12345u;
+      // Mostly CR LF pairs, so that normal texts come up often.
+      if ((Seed >> 12) % 3 == 0) {
+        Text += "\r\n";
+      } else {
+        Text += Alphabet[(Seed >> 16) % sizeof(Alphabet)];
+      }
+    }
+    ASSERT_EQ(HasNormalLineBreaks(Text), NormalizeLineBreaks(Text) == Text)
+        << ::testing::PrintToString(Text);
+  }
+  EXPECT_TRUE(HasNormalLineBreaks("abcdefgh\r\nabcdefg\r\n"));
+  EXPECT_FALSE(HasNormalLineBreaks("abcdefg\r\nabcdefgh\n"));
+  EXPECT_FALSE(HasNormalLineBreaks("abcdefg\r\rabcdefgh\r\n"));
+}
+
 TEST(Files, LoadAppendAndTheirErrors) {
   test::TempDir Dir;
   const std::string F = Dir.File("in.txt");
@@ -243,11 +269,14 @@ TEST(Backups, MakeBackupReplacesAReadOnlyBackupAndNeverFails) {
 }
 
 TEST(TraceLog, LoadLineAndSilentFailures) {
-  const std::string Log = LoadFileToString(TraceLogFileName());
-  EXPECT_NE(
-      Log.find("------------- Application [" + GetModuleFileName() + "] started -------------\r\n"),
-      std::string::npos);
   EXPECT_EQ(ExtractFileName(TraceLogFileName()), "util_tests_QBT.log");
+  DeleteFile(TraceLogFileName());
+  WriteTraceLogAtLoad(); // two loads of a plug-in: two lines, appended
+  WriteTraceLogAtLoad();
+  const std::string Line =
+      "------------- Application [" + GetModuleFileName() + "] started -------------\r\n";
+  EXPECT_EQ(test::ReadBytes(TraceLogFileName()), Line + Line);
+  DeleteFile(TraceLogFileName());
 
   test::TempDir Dir;
   test::WriteBytes(Dir.File("plain"), "");
