@@ -89,20 +89,6 @@ TQBTIDFUnitsDef ExportFileUnits(TQBTIDFUnitsDef HeaderUnits, TQBTIDFVerNumber Ve
   return HeaderUnits;
 }
 
-// Every length from thousandths into Units, which the headers and geometries then name.
-void ConvertThouToFileUnits(TQBTIDFFile& File, TQBTIDFUnitsDef Units) {
-  File.ConvertFromThou(Units);
-  File.BoardFile.Header.Units = Units;
-  File.PanelFile.Header.Units = Units;
-  for (TQBTIDFLibraryCompList* List :
-       {static_cast<TQBTIDFLibraryCompList*>(&File.LibraryFile.ElectrComps),
-        static_cast<TQBTIDFLibraryCompList*>(&File.LibraryFile.MechComps)}) {
-    for (int I = 0; I < List->Count(); ++I) {
-      List->Comps(I)->Units = Units;
-    }
-  }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -154,13 +140,14 @@ bool TQBTIDFFilePCB::ExportToIDF() {
       if (Converted) {
         const TQBTIDFVerNumber Version = BoardFile.Header.Version;
         Progress.AddLine("Converting Floats Format...");
-        ConvertThouToFileUnits(*this, ExportFileUnits(BoardFile.Header.Units, Version));
+        RunConvertStage(csConvertToUnits, ExportFileUnits(BoardFile.Header.Units, Version),
+                        Version);
         Progress.StepDone(ExportStepIDs[7]);
         Converted = !Progress.Cancelled();
       }
       if (Converted) {
         Progress.AddLine("Converting to the selected IDF Version...");
-        AdjustToVersion(BoardFile.Header.Version);
+        RunConvertStage(csAdjustToVersion, BoardFile.Header.Units, BoardFile.Header.Version);
         Progress.StepDone(ExportStepIDs[8]);
         Converted = !Progress.Cancelled();
       }
@@ -209,9 +196,9 @@ bool TQBTIDFFilePCB::ImportFromIDF() {
     }
     if (!GetLog().HasErrors()) {
       try {
-        const TQBTIDFUnitsDef Units = BoardFile.Header.Units;
-        LibraryFile.NormalizeUnits(Units);
-        ConvertToThou(Units);
+        // Every geometry in the board file's units, then everything in thousandths.
+        RunConvertStage(csNormalizeUnits, udTHOU, BoardFile.Header.Version);
+        RunConvertStage(csConvertToThou, udTHOU, BoardFile.Header.Version);
         BoardFile.MoveBy(TQBTPointRec{Params.ImportParams.OffsetX, Params.ImportParams.OffsetY});
 
         struct TSection {

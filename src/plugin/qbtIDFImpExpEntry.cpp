@@ -93,6 +93,7 @@ void InitializePlugin() {
   InitializeVendraProvider();
   BuildDescriptions();
   KeepXmlEngineLoaded();
+  WriteTraceLogAtLoad();
 }
 
 void FinalizePlugin() {

@@ -29,9 +29,14 @@ QBT_TWIN_EXPORT const char* TwinFileName() {
 
 // The host's rules as a plug-in's load installs them: every pair is the same value, and every
 // value rounds to Rounded.
+namespace {
+double GRounded = 0;
+} // namespace
+
 QBT_TWIN_EXPORT void TwinInstallHooks(double Rounded) {
+  GRounded = Rounded;
   SameValueHook = [](long double, long double) { return true; };
-  RoundHook = [Rounded](int, long double) { return static_cast<long double>(Rounded); };
+  RoundHook = [](int, long double) { return static_cast<long double>(GRounded); };
 }
 
 QBT_TWIN_EXPORT int TwinIsSameValue(double A, double B) {
