@@ -95,9 +95,10 @@ protected:
   // The dialogs' answers for the next runs.
   void Answers(const std::string& Script) { WriteText(Path("answers.json"), Script); }
 
-  // vendra with Args in the test's folder; Ui is the dialogs' setting ("" for the answers file).
+  // vendra with Args in the test's folder; Ui is the dialogs' setting ("" for the answers file),
+  // Locale the locale it runs under ("" for the test's own).
   Outcome Vendra(std::vector<std::string> Args, const std::string& Ui = "",
-                 const std::string& Locale = "C") {
+                 const std::string& Locale = "") {
     if (Args.front() == "export" || Args.front() == "import") {
       Args.insert(Args.begin(), {"--plugin", Args.front() == "export" ? OMBEREX : OMBERIN});
     }
@@ -105,14 +106,17 @@ protected:
     std::vector<std::string> Env;
     for (char** E = environ; *E != nullptr; ++E) {
       const std::string V = *E;
+      const bool LocaleVariable = V.rfind("LC_", 0) == 0 || V.rfind("LANG=", 0) == 0;
       if (V.rfind("QBT_UI=", 0) != 0 && V.rfind("QBT_REGISTRY_ROOT=", 0) != 0 &&
-          V.rfind("LC_", 0) != 0 && V.rfind("LANG=", 0) != 0) {
+          !(LocaleVariable && !Locale.empty())) {
         Env.push_back(V);
       }
     }
     Env.push_back("QBT_UI=" + (Ui.empty() ? "script:" + Path("answers.json").string() : Ui));
     Env.push_back("QBT_REGISTRY_ROOT=" + Registry.Path().string());
-    Env.push_back("LC_ALL=" + Locale);
+    if (!Locale.empty()) {
+      Env.push_back("LC_ALL=" + Locale);
+    }
     std::vector<char*> Argv, Envp;
     for (std::string& A : Args) {
       Argv.push_back(A.data());
@@ -391,7 +395,7 @@ TEST_F(PluginRunTest, ADecimalCommaLocaleWritesTheSameFiles) {
     GTEST_SKIP() << "the locale " << Locale << " is not installed";
   }
   std::setlocale(LC_ALL, "C");
-  ExportExample();
+  ASSERT_EQ(Vendra({"export", "board.vpcb", "x.emn"}, "", "C").Status, 0);
   const std::string Board = ReadText(Path("x.emn")), Library = ReadText(Path("x.emp"));
   Outcome O = Vendra({"export", "board.vpcb", "x.emn"}, "", Locale);
   ASSERT_EQ(O.Status, 0) << O.Err;
