@@ -4,6 +4,7 @@
 #include "sdk/PluginExports.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -94,7 +95,16 @@ TEST(TwoPlugins, EachKeepsItsOwnStateInOneProcess) {
       << Error.Text();
   bravik::SetProcessHandler([](const std::string&, const std::string&) { return true; });
 
+  // Each load writes its line to the trace log beside the host program.
+  const fs::path TraceLog =
+      fs::read_symlink("/proc/self/exe").replace_extension().string() + "_QBT.log";
+  const auto Lines = [&] {
+    const std::string Text = ReadText(TraceLog);
+    return std::count(Text.begin(), Text.end(), '\n');
+  };
+  const auto LinesBefore = Lines();
   Plugin Ex(OMBEREX), In(OMBERIN);
+  EXPECT_EQ(Lines(), LinesBefore + 2) << TraceLog;
   ASSERT_NE(Ex.Module, nullptr) << dlerror();
   ASSERT_NE(In.Module, nullptr) << dlerror();
   ASSERT_EQ(dlsym(Ex.Module, "_ZN3qbt9GetParamsEv"), nullptr);
