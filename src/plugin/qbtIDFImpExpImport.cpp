@@ -197,23 +197,25 @@ bool PrepareOutline(const TQBTIDFFile& File, TQBTIDFPointsList& Points, bool Cir
   return true;
 }
 
-// The board's keep-outs of Kind that lie on Layer, or on a layer the export writes with the
-// same routing layers as the keep-out's.
-std::vector<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind,
-                                         uint8_t Layer, TQBTIDFRouteLayers Layers) {
+// The board's keep-outs of Kind, read once for all the keep-outs of a file.
+std::vector<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind) {
   TQBTPCBObjectRec Key;
   Key.Kind = Kind;
   Key.IsKeepOut = true;
   const TQBTRef<IQBTPCBObjectList> Found = Objects.Filter(Key, {pfIsKeepOut, pfKind});
   std::vector<TQBTPCBObjectRec> Result;
+  Result.reserve(static_cast<size_t>(Found->GetCount()));
   for (int32_t I = 0; I < Found->GetCount(); ++I) {
-    TQBTPCBObjectRec Rec = Found->GetItem(I)->GetRec();
-    if (Rec.Layer == Layer || RouteLayersOfLayer(Rec.Layer) == Layers) {
-      Rec.BoundingPolygon = nullptr; // only the geometry is kept
-      Result.push_back(std::move(Rec));
-    }
+    Result.push_back(Found->GetItem(I)->GetRec());
+    Result.back().BoundingPolygon = nullptr; // only the geometry is compared
   }
   return Result;
+}
+
+// Whether an existing keep-out on ExistingLayer protects what a keep-out of the file's Layers
+// (host layer Layer) does: the same layer, or one the export writes with the same layers.
+bool OnSameLayers(uint8_t ExistingLayer, uint8_t Layer, TQBTIDFRouteLayers Layers) {
+  return ExistingLayer == Layer || RouteLayersOfLayer(ExistingLayer) == Layers;
 }
 
 } // namespace
@@ -233,7 +235,12 @@ void TQBTIDFFilePCB::ImportBoardOutline() {
 void TQBTIDFFilePCB::ImportDrilledHoles() {
   TQBTPCBObjectRec PadKey;
   PadKey.Kind = okPad;
-  const TQBTRef<IQBTPCBObjectList> FreePads = ObjectList->Filter(PadKey, {pfKind, pfComponent});
+  const TQBTRef<IQBTPCBObjectList> FreePadList = ObjectList->Filter(PadKey, {pfKind, pfComponent});
+  std::vector<std::pair<TQBTPointRec, long double>> FreePads; // position and hole size
+  for (int32_t I = 0; I < FreePadList->GetCount(); ++I) {
+    const TQBTRef<IQBTPCBObject> Pad = FreePadList->GetItem(I);
+    FreePads.emplace_back(Pad->GetStartPoint(), Pad->GetHoleSize());
+  }
   const TQBTIDFDrilledHole* FirstIgnored = nullptr;
   for (int I = 0; I < BoardFile.DrilledHoles.Count(); ++I) {
     const TQBTIDFDrilledHole& Hole = *BoardFile.DrilledHoles.Items(I);
@@ -242,13 +249,9 @@ void TQBTIDFFilePCB::ImportDrilledHoles() {
       continue;
     }
     const TQBTPointRec At{Hole.X, Hole.Y};
-    bool Exists = false;
-    for (int32_t J = 0; J < FreePads->GetCount() && !Exists; ++J) {
-      const TQBTRef<IQBTPCBObject> Pad = FreePads->GetItem(J);
-      Exists =
-          IsSamePoint(Pad->GetStartPoint(), At) && IsSameValue(Pad->GetHoleSize(), Hole.Diameter);
-    }
-    if (Exists) {
+    if (std::any_of(FreePads.begin(), FreePads.end(), [&](const auto& Pad) {
+          return IsSamePoint(Pad.first, At) && IsSameValue(Pad.second, Hole.Diameter);
+        })) {
       continue;
     }
     TQBTPCBObjectRec Rec;
@@ -375,6 +378,12 @@ void TQBTIDFFilePCB::ImportPlacementOutlines() {
 }
 
 void TQBTIDFFilePCB::ImportRoutingKeepouts() {
+  if (BoardFile.RouteKeepOuts.Count() == 0) {
+    return;
+  }
+  const std::vector<TQBTPCBObjectRec> Tracks = KeepOutsOf(*ObjectList, okTrack);
+  const std::vector<TQBTPCBObjectRec> Arcs = KeepOutsOf(*ObjectList, okArc);
+  const std::vector<TQBTPCBObjectRec> Fills = KeepOutsOf(*ObjectList, okFill);
   for (int I = 0; I < BoardFile.RouteKeepOuts.Count(); ++I) {
     TQBTIDFRouteKeepOut& KeepOut = *BoardFile.RouteKeepOuts.Items(I);
     const uint8_t Layer = LayerOfRouteLayers(KeepOut.Layers);
@@ -393,9 +402,10 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         break;
       }
       const TQBTSegmentRec Ends{Track.StartPoint, Track.EndPoint};
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okTrack, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
+      if (std::none_of(Tracks.begin(), Tracks.end(), [&](const TQBTPCBObjectRec& R) {
+            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
+              return false;
+            }
             return IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
                    IsSameValue(R.Width, Track.HalfWidth);
           })) {
@@ -407,9 +417,10 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
     case psRectangle: {
       const TQBTSegmentRec Corners = GetRectangle(KeepOut.Points);
       const TQBTRectRec Rect = Normalized({Corners.StartPoint, Corners.EndPoint});
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okFill, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
+      if (std::none_of(Fills.begin(), Fills.end(), [&](const TQBTPCBObjectRec& R) {
+            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
+              return false;
+            }
             const TQBTRectRec Other = Normalized({R.StartPoint, R.EndPoint});
             return IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
           })) {
@@ -423,9 +434,10 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         WarnAt(*this, KeepOut.Points, KeepOutWidthWarning);
         break;
       }
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okArc, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
+      if (std::none_of(Arcs.begin(), Arcs.end(), [&](const TQBTPCBObjectRec& R) {
+            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
+              return false;
+            }
             return IsSamePoint(R.StartPoint, Arc.StartPoint) &&
                    IsSamePoint(R.EndPoint, Arc.EndPoint) && IsSameValue(R.Angle, Arc.Angle) &&
                    IsSameValue(R.Width, Arc.HalfWidth);
