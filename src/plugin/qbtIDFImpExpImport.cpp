@@ -403,10 +403,8 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
       }
       const TQBTSegmentRec Ends{Track.StartPoint, Track.EndPoint};
       if (std::none_of(Tracks.begin(), Tracks.end(), [&](const TQBTPCBObjectRec& R) {
-            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
-              return false;
-            }
-            return IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
                    IsSameValue(R.Width, Track.HalfWidth);
           })) {
         ApplyToBoard->AddTrackChange(Track.StartPoint, Track.EndPoint, Track.HalfWidth, Layer,
@@ -418,11 +416,9 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
       const TQBTSegmentRec Corners = GetRectangle(KeepOut.Points);
       const TQBTRectRec Rect = Normalized({Corners.StartPoint, Corners.EndPoint});
       if (std::none_of(Fills.begin(), Fills.end(), [&](const TQBTPCBObjectRec& R) {
-            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
-              return false;
-            }
             const TQBTRectRec Other = Normalized({R.StartPoint, R.EndPoint});
-            return IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
           })) {
         ApplyToBoard->AddFillChange({Corners.StartPoint, Corners.EndPoint}, true, Layer);
       }
@@ -435,10 +431,8 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         break;
       }
       if (std::none_of(Arcs.begin(), Arcs.end(), [&](const TQBTPCBObjectRec& R) {
-            if (!OnSameLayers(R.Layer, Layer, KeepOut.Layers)) {
-              return false;
-            }
-            return IsSamePoint(R.StartPoint, Arc.StartPoint) &&
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSamePoint(R.StartPoint, Arc.StartPoint) &&
                    IsSamePoint(R.EndPoint, Arc.EndPoint) && IsSameValue(R.Angle, Arc.Angle) &&
                    IsSameValue(R.Width, Arc.HalfWidth);
           })) {
