@@ -197,18 +197,60 @@ bool PrepareOutline(const TQBTIDFFile& File, TQBTIDFPointsList& Points, bool Cir
   return true;
 }
 
-// The board's keep-outs of Kind, read once for all the keep-outs of a file.
-std::vector<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind) {
+// Board objects sorted by one coordinate, so that a record is compared only with the objects
+// near it: the system's comparisons never hold values a unit or more apart as the same.
+template <class T>
+class TNearX {
+public:
+  void Add(long double X, T Item) { FItems.emplace_back(X, std::move(Item)); }
+  void Sort() {
+    std::sort(FItems.begin(), FItems.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+  }
+  // Whether Match holds for an object whose coordinate lies within a unit of X.
+  template <class TMatch>
+  bool Any(long double X, TMatch&& Match) const {
+    auto It = std::lower_bound(FItems.begin(), FItems.end(), X - 1,
+                               [](const auto& Item, long double V) { return Item.first < V; });
+    for (; It != FItems.end() && It->first <= X + 1; ++It) {
+      if (Match(It->second)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  std::vector<std::pair<long double, T>> FItems;
+};
+
+long double MinX(const TQBTPointRec& A, const TQBTPointRec& B) {
+  return std::min(A.X, B.X);
+}
+
+long double MinX(const TQBTIDFPointsList& Points) {
+  long double X = Points.Count() > 0 ? Points.PointItems(0)->X : 0;
+  for (int I = 1; I < Points.Count(); ++I) {
+    X = std::min(X, Points.PointItems(I)->X);
+  }
+  return X;
+}
+
+// The board's keep-outs of Kind, read once for all the keep-outs of a file, by their leftmost
+// end (an arc by its start).
+TNearX<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind) {
   TQBTPCBObjectRec Key;
   Key.Kind = Kind;
   Key.IsKeepOut = true;
   const TQBTRef<IQBTPCBObjectList> Found = Objects.Filter(Key, {pfIsKeepOut, pfKind});
-  std::vector<TQBTPCBObjectRec> Result;
-  Result.reserve(static_cast<size_t>(Found->GetCount()));
+  TNearX<TQBTPCBObjectRec> Result;
   for (int32_t I = 0; I < Found->GetCount(); ++I) {
-    Result.push_back(Found->GetItem(I)->GetRec());
-    Result.back().BoundingPolygon = nullptr; // only the geometry is compared
+    TQBTPCBObjectRec Rec = Found->GetItem(I)->GetRec();
+    Rec.BoundingPolygon = nullptr; // only the geometry is compared
+    const long double X = Kind == okArc ? Rec.StartPoint.X : MinX(Rec.StartPoint, Rec.EndPoint);
+    Result.Add(X, std::move(Rec));
   }
+  Result.Sort();
   return Result;
 }
 
@@ -236,11 +278,12 @@ void TQBTIDFFilePCB::ImportDrilledHoles() {
   TQBTPCBObjectRec PadKey;
   PadKey.Kind = okPad;
   const TQBTRef<IQBTPCBObjectList> FreePadList = ObjectList->Filter(PadKey, {pfKind, pfComponent});
-  std::vector<std::pair<TQBTPointRec, long double>> FreePads; // position and hole size
+  TNearX<std::pair<TQBTPointRec, long double>> FreePads; // position and hole size
   for (int32_t I = 0; I < FreePadList->GetCount(); ++I) {
     const TQBTRef<IQBTPCBObject> Pad = FreePadList->GetItem(I);
-    FreePads.emplace_back(Pad->GetStartPoint(), Pad->GetHoleSize());
+    FreePads.Add(Pad->GetStartPoint().X, {Pad->GetStartPoint(), Pad->GetHoleSize()});
   }
+  FreePads.Sort();
   const TQBTIDFDrilledHole* FirstIgnored = nullptr;
   for (int I = 0; I < BoardFile.DrilledHoles.Count(); ++I) {
     const TQBTIDFDrilledHole& Hole = *BoardFile.DrilledHoles.Items(I);
@@ -249,7 +292,7 @@ void TQBTIDFFilePCB::ImportDrilledHoles() {
       continue;
     }
     const TQBTPointRec At{Hole.X, Hole.Y};
-    if (std::any_of(FreePads.begin(), FreePads.end(), [&](const auto& Pad) {
+    if (FreePads.Any(At.X, [&](const auto& Pad) {
           return IsSamePoint(Pad.first, At) && IsSameValue(Pad.second, Hole.Diameter);
         })) {
       continue;
@@ -301,21 +344,26 @@ void TQBTIDFFilePCB::ImportPlacementKeepouts() {
   Key.Kind = okRule;
   Key.RuleKind = RoomRuleKind;
   Key.IsKeepOut = true;
-  const TQBTRef<IQBTPCBObjectList> Rooms =
+  const TQBTRef<IQBTPCBObjectList> RoomList =
       ObjectList->Filter(Key, {pfIsKeepOut, pfKind, pfRuleKind});
+  TNearX<TQBTRef<IQBTPCBObject>> Rooms; // by the leftmost point of their shape
+  for (int32_t I = 0; I < RoomList->GetCount(); ++I) {
+    TQBTRef<IQBTPCBObject> Room = RoomList->GetItem(I);
+    if (const TQBTIDFPointsList* Shape = Room->GetBoundingPolygon()) {
+      Rooms.Add(MinX(*Shape), std::move(Room));
+    }
+  }
+  Rooms.Sort();
   for (int I = 0; I < BoardFile.PlaceKeepOuts.Count(); ++I) {
     TQBTIDFPlaceKeepOut& KeepOut = *BoardFile.PlaceKeepOuts.Items(I);
     PrepareOutline(*this, KeepOut.Points, true);
-    bool Exists = false;
-    for (int32_t J = 0; J < Rooms->GetCount() && !Exists; ++J) {
-      const TQBTRef<IQBTPCBObject> Room = Rooms->GetItem(J);
-      const uint8_t RoomLayer = Room->GetLayer();
-      Exists = (RoomLayer == LayerOfSide(KeepOut.Side) || SideOfLayer(RoomLayer) == KeepOut.Side) &&
-               IsSameBoundingPolygon(Room->GetBoundingPolygon(), &KeepOut.Points);
-    }
-    if (!Exists) {
-      ApplyToBoard->AddRoomChange(PlacementKeepOutName, &KeepOut.Points, LayerOfSide(KeepOut.Side),
-                                  true);
+    const uint8_t Layer = LayerOfSide(KeepOut.Side);
+    if (!Rooms.Any(MinX(KeepOut.Points), [&](const TQBTRef<IQBTPCBObject>& Room) {
+          const uint8_t RoomLayer = Room->GetLayer();
+          return (RoomLayer == Layer || SideOfLayer(RoomLayer) == KeepOut.Side) &&
+                 IsSameBoundingPolygon(Room->GetBoundingPolygon(), &KeepOut.Points);
+        })) {
+      ApplyToBoard->AddRoomChange(PlacementKeepOutName, &KeepOut.Points, Layer, true);
     }
   }
 }
@@ -381,9 +429,9 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
   if (BoardFile.RouteKeepOuts.Count() == 0) {
     return;
   }
-  const std::vector<TQBTPCBObjectRec> Tracks = KeepOutsOf(*ObjectList, okTrack);
-  const std::vector<TQBTPCBObjectRec> Arcs = KeepOutsOf(*ObjectList, okArc);
-  const std::vector<TQBTPCBObjectRec> Fills = KeepOutsOf(*ObjectList, okFill);
+  const TNearX<TQBTPCBObjectRec> Tracks = KeepOutsOf(*ObjectList, okTrack);
+  const TNearX<TQBTPCBObjectRec> Arcs = KeepOutsOf(*ObjectList, okArc);
+  const TNearX<TQBTPCBObjectRec> Fills = KeepOutsOf(*ObjectList, okFill);
   for (int I = 0; I < BoardFile.RouteKeepOuts.Count(); ++I) {
     TQBTIDFRouteKeepOut& KeepOut = *BoardFile.RouteKeepOuts.Items(I);
     const uint8_t Layer = LayerOfRouteLayers(KeepOut.Layers);
@@ -402,7 +450,7 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         break;
       }
       const TQBTSegmentRec Ends{Track.StartPoint, Track.EndPoint};
-      if (std::none_of(Tracks.begin(), Tracks.end(), [&](const TQBTPCBObjectRec& R) {
+      if (!Tracks.Any(MinX(Ends.StartPoint, Ends.EndPoint), [&](const TQBTPCBObjectRec& R) {
             return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
                    IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
                    IsSameValue(R.Width, Track.HalfWidth);
@@ -415,7 +463,7 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
     case psRectangle: {
       const TQBTSegmentRec Corners = GetRectangle(KeepOut.Points);
       const TQBTRectRec Rect = Normalized({Corners.StartPoint, Corners.EndPoint});
-      if (std::none_of(Fills.begin(), Fills.end(), [&](const TQBTPCBObjectRec& R) {
+      if (!Fills.Any(Rect.First.X, [&](const TQBTPCBObjectRec& R) {
             const TQBTRectRec Other = Normalized({R.StartPoint, R.EndPoint});
             return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
                    IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
@@ -430,7 +478,7 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         WarnAt(*this, KeepOut.Points, KeepOutWidthWarning);
         break;
       }
-      if (std::none_of(Arcs.begin(), Arcs.end(), [&](const TQBTPCBObjectRec& R) {
+      if (!Arcs.Any(Arc.StartPoint.X, [&](const TQBTPCBObjectRec& R) {
             return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
                    IsSamePoint(R.StartPoint, Arc.StartPoint) &&
                    IsSamePoint(R.EndPoint, Arc.EndPoint) && IsSameValue(R.Angle, Arc.Angle) &&
