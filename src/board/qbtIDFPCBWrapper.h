@@ -7,11 +7,11 @@
 #include "idfbase/qbtIDFBase.h"
 #include "platform/Classes.h"
 #include "platform/Interfaces.h"
+#include "util/qbtIDFSets.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -52,38 +52,8 @@ inline constexpr std::array<const char*, PCBObjectFieldCount> PCBObjectFieldName
     "Plated",     "HoleSize", "BoundingRect", "BoundingPolygon", "RuleKind",  "Height",
     "Component",  "Comment",  "Selected"};
 
-// A set of fields, stored in 32 bits: bit n stands for field n.
-class TQBTPCBObjectFields {
-public:
-  constexpr TQBTPCBObjectFields() = default;
-  constexpr TQBTPCBObjectFields(std::initializer_list<TQBTPCBObjectField> Fields) {
-    for (TQBTPCBObjectField Field : Fields) {
-      Include(Field);
-    }
-  }
-  static constexpr TQBTPCBObjectFields FromBits(uint32_t Bits) {
-    TQBTPCBObjectFields Set;
-    Set.FBits = Bits & AllBits;
-    return Set;
-  }
-
-  constexpr uint32_t Bits() const { return FBits; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr bool Contains(TQBTPCBObjectField Field) const { return (FBits & Bit(Field)) != 0; }
-  constexpr void Include(TQBTPCBObjectField Field) { FBits |= Bit(Field); }
-  constexpr void Exclude(TQBTPCBObjectField Field) { FBits &= ~Bit(Field); }
-
-  friend constexpr TQBTPCBObjectFields operator|(TQBTPCBObjectFields A, TQBTPCBObjectFields B) {
-    return FromBits(A.FBits | B.FBits);
-  }
-  friend constexpr bool operator==(TQBTPCBObjectFields, TQBTPCBObjectFields) = default;
-
-private:
-  static constexpr uint32_t AllBits = (uint32_t{1} << PCBObjectFieldCount) - 1;
-  static constexpr uint32_t Bit(TQBTPCBObjectField Field) { return uint32_t{1} << Field; }
-
-  uint32_t FBits = 0;
-};
+// A set of fields: bit n of Bits() stands for field n.
+using TQBTPCBObjectFields = TQBTSet<TQBTPCBObjectField, PCBObjectFieldCount - 1>;
 
 // ---------------------------------------------------------------------------------------------
 // Object kinds
@@ -256,47 +226,8 @@ public:
 // ---------------------------------------------------------------------------------------------
 // The provider: everything the translation knows about a board host
 
-// Host layer numbers 0 to 82.
-class TQBTLayerSet {
-public:
-  static constexpr int MaxLayer = 82;
-
-  constexpr TQBTLayerSet() = default;
-  constexpr TQBTLayerSet(std::initializer_list<int> Layers) {
-    for (int Layer : Layers) {
-      Include(Layer);
-    }
-  }
-  // Every layer from First to Last.
-  static constexpr TQBTLayerSet Range(int First, int Last) {
-    TQBTLayerSet Set;
-    for (int Layer = First; Layer <= Last; ++Layer) {
-      Set.Include(Layer);
-    }
-    return Set;
-  }
-
-  constexpr bool Contains(int Layer) const {
-    return Layer >= 0 && Layer <= MaxLayer && (FBits[Layer / 64] >> (Layer % 64) & 1) != 0;
-  }
-  // Numbers outside 0 .. 82 are ignored.
-  constexpr void Include(int Layer) {
-    if (Layer >= 0 && Layer <= MaxLayer) {
-      FBits[Layer / 64] |= uint64_t{1} << (Layer % 64);
-    }
-  }
-  constexpr void Exclude(int Layer) {
-    if (Layer >= 0 && Layer <= MaxLayer) {
-      FBits[Layer / 64] &= ~(uint64_t{1} << (Layer % 64));
-    }
-  }
-  constexpr bool Empty() const { return FBits[0] == 0 && FBits[1] == 0; }
-
-  friend constexpr bool operator==(const TQBTLayerSet&, const TQBTLayerSet&) = default;
-
-private:
-  std::array<uint64_t, 2> FBits{};
-};
+// Host layer numbers 0 to 82; numbers outside are ignored.
+using TQBTLayerSet = TQBTSet<int, 82>;
 
 // Called once per object handle of the board.
 using TQBTEnumObjectsCallback = std::function<void(uint32_t Handle)>;

@@ -4,10 +4,10 @@
 
 #include "idfbase/qbtIDFBase.h"
 #include "report/RT_Report.h"
+#include "util/qbtIDFSets.h"
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,21 +33,8 @@ inline constexpr std::array<const char*, LogKindCount> LogKindNames = {
     "Load Errors", "Import Errors", "Load Warnings", "Import Warnings", "Errors",
     "Warnings",    "Save Warnings", "Save Errors",   "Export Warnings", "Export Errors"};
 
-// A set of log kinds, 16 bits over the kind values.
-class TQBTIDFLogKinds {
-public:
-  constexpr TQBTIDFLogKinds() = default;
-  constexpr TQBTIDFLogKinds(std::initializer_list<TQBTIDFLogKind> Kinds) {
-    for (TQBTIDFLogKind Kind : Kinds) {
-      FBits = static_cast<uint16_t>(FBits | (1u << Kind));
-    }
-  }
-  constexpr bool Contains(TQBTIDFLogKind Kind) const { return Kind < 16 && (FBits >> Kind) & 1u; }
-  constexpr uint16_t Bits() const { return FBits; }
-
-private:
-  uint16_t FBits = 0;
-};
+// A set of log kinds: bit n of Bits() stands for kind n.
+using TQBTIDFLogKinds = TQBTSet<TQBTIDFLogKind, LogKindCount - 1>;
 
 inline constexpr TQBTIDFLogKinds LogErrorKinds = {lkLoadErrors, lkImportErrors, lkErrors,
                                                   lkSaveErrors, lkExportErrors};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "idfbase/qbtIDFBase.h"
+#include "util/qbtIDFSets.h"
 
 #include <cstdint>
 #include <string>
@@ -42,22 +43,13 @@ enum TQBTIDFImportSection : uint8_t {
   isPlaceKeepOut = 6
 };
 
-// A set over an enumeration, one bit per value.
-template <class TEnum, class TBits>
-struct TQBTSmallSet {
-  TBits Bits = 0;
+using TQBTIDFExportSections = TQBTSet<TQBTIDFExportSection, esPlaceKeepOut>;
+using TQBTIDFImportSections = TQBTSet<TQBTIDFImportSection, isPlaceKeepOut>;
 
-  constexpr bool Contains(TEnum Value) const { return (Bits >> Value) & 1u; }
-  constexpr void Include(TEnum Value) { Bits = static_cast<TBits>(Bits | (TBits{1} << Value)); }
-  constexpr void Exclude(TEnum Value) { Bits = static_cast<TBits>(Bits & ~(TBits{1} << Value)); }
-  friend constexpr bool operator==(TQBTSmallSet, TQBTSmallSet) = default;
-};
-
-using TQBTIDFExportSections = TQBTSmallSet<TQBTIDFExportSection, uint16_t>;
-using TQBTIDFImportSections = TQBTSmallSet<TQBTIDFImportSection, uint8_t>;
-
-inline constexpr TQBTIDFExportSections AllExportSections{0x1FF};
-inline constexpr TQBTIDFImportSections AllImportSections{0x7F};
+inline constexpr TQBTIDFExportSections AllExportSections =
+    TQBTIDFExportSections::Range(esBoardOutline, esPlaceKeepOut);
+inline constexpr TQBTIDFImportSections AllImportSections =
+    TQBTIDFImportSections::Range(isBoardOutline, isPlaceKeepOut);
 
 // ---------------------------------------------------------------------------------------------
 // Parameters. Every length is in thousandths of an inch.

@@ -1,5 +1,7 @@
 #include "idfbase/qbtIDFBase.h"
 
+#include "platform/Classes.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -284,7 +286,7 @@ TQBTIDFCollectionItem* TQBTIDFCollection::Add() {
 
 TQBTIDFCollectionItem* TQBTIDFCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) {
-    throw Exception(Format("List index out of bounds (%d)", {std::to_string(Index)}));
+    ListIndexError(Index);
   }
   TQBTIDFCollectionItem* Item = FItemClass();
   Item->FCollection = this;
@@ -294,7 +296,7 @@ TQBTIDFCollectionItem* TQBTIDFCollection::Insert(int Index) {
 
 TQBTIDFCollectionItem* TQBTIDFCollection::Items(int Index) const {
   if (Index < 0 || Index >= Count()) {
-    throw Exception(Format("List index out of bounds (%d)", {std::to_string(Index)}));
+    ListIndexError(Index);
   }
   return FItems[static_cast<size_t>(Index)];
 }
@@ -307,10 +309,6 @@ int TQBTIDFCollection::IndexOf(const TQBTIDFCollectionItem* Item) const {
     }
   }
   return -1;
-}
-
-void TQBTIDFCollection::Exchange(int Index1, int Index2) {
-  std::swap(FItems.at(static_cast<size_t>(Index1)), FItems.at(static_cast<size_t>(Index2)));
 }
 
 void TQBTIDFCollection::RemoveItem(TQBTIDFCollectionItem* Item) {

@@ -137,7 +137,6 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TQBTIDFCollectionItem* Items(int Index) const;
   int IndexOf(const TQBTIDFCollectionItem* Item) const;
-  void Exchange(int Index1, int Index2);
   void Reserve(int Capacity) { FItems.reserve(static_cast<size_t>(Capacity)); }
   // Kept for the update bracket of the callers; the collection notifies nobody.
   void BeginUpdate() { ++FUpdateCount; }

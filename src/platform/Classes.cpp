@@ -4,6 +4,10 @@
 
 namespace qbt {
 
+void ListIndexError(int Index) {
+  throw Exception(Format("List index out of bounds (%d)", {std::to_string(Index)}));
+}
+
 int TStringList::AddObject(std::string_view S, intptr_t Object) {
   int Index = Count();
   if (Sorted) {

@@ -9,6 +9,10 @@
 
 namespace qbt {
 
+// Raises the runtime library's list error, "List index out of bounds (Index)", as a qbt
+// Exception, which is what the system's callers catch.
+[[noreturn]] void ListIndexError(int Index);
+
 class TStringList {
 public:
   struct TEntry {
@@ -19,8 +23,8 @@ public:
   bool Sorted = false;
 
   int Count() const { return static_cast<int>(FEntries.size()); }
-  const std::string& Strings(int Index) const { return FEntries.at(Index).Text; }
-  intptr_t Objects(int Index) const { return FEntries.at(Index).Object; }
+  const std::string& Strings(int Index) const { return Entry(Index).Text; }
+  intptr_t Objects(int Index) const { return Entry(Index).Object; }
   int Add(std::string_view S) { return AddObject(S, 0); }
   int AddObject(std::string_view S, intptr_t Object);
   void Clear() { FEntries.clear(); }
@@ -34,6 +38,13 @@ public:
   int UpdateCount() const { return FUpdateCount; }
 
 private:
+  const TEntry& Entry(int Index) const {
+    if (Index < 0 || Index >= Count()) {
+      ListIndexError(Index);
+    }
+    return FEntries[static_cast<size_t>(Index)];
+  }
+
   std::vector<TEntry> FEntries;
   int FUpdateCount = 0;
 };

@@ -103,6 +103,16 @@ private:
   void EditCheckList(TServerDialog& Form, TCheckListBox& List);
   void InstallInterruptHandler();
   void RestoreInterruptHandler();
+  // Holds the interrupt handler for as long as it lives.
+  struct TInterruptScope {
+    explicit TInterruptScope(TTerminalPresenter& P) : Presenter(P) {
+      Presenter.InstallInterruptHandler();
+    }
+    ~TInterruptScope() { Presenter.RestoreInterruptHandler(); }
+    TInterruptScope(const TInterruptScope&) = delete;
+    TInterruptScope& operator=(const TInterruptScope&) = delete;
+    TTerminalPresenter& Presenter;
+  };
 
   int FInFd;
   int FOutFd;
@@ -114,5 +124,11 @@ private:
 // one. A setting that cannot be used is reported on standard error and gives "none".
 std::unique_ptr<IFormPresenter> CreatePresenterFromSetting(std::string_view Setting,
                                                            bool InputIsTerminal);
+
+namespace detail {
+void WriteStandardError(std::string_view Text);
+// "<form name>" (<caption>), for messages about a form.
+std::string FormTitle(const TServerDialog& Form);
+} // namespace detail
 
 } // namespace qbt

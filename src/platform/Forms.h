@@ -232,6 +232,9 @@ public:
 
   const std::string& FormName() const { return FFormName; }
   std::string Caption;
+  // Size of a fixed-size form's client area; 0 leaves it to the presenter.
+  int ClientWidth = 0;
+  int ClientHeight = 0;
 
   // Creates a control of the form; the form owns it. Controls keep their creation order, which
   // is also the tab order.

@@ -156,18 +156,22 @@ struct TSecondArgument<R (*)(A, B)> {
 };
 using TEngineErrorPtr = TSecondArgument<xmlStructuredErrorFunc>::Type;
 
-// Collects the messages of the XML and XSLT engines while it lives.
+// Collects the messages of the XML and XSLT engines while it lives. The engines' handlers are
+// process-wide and shared with the host and the other plug-in, so the ones found are put back.
 class TEngineErrors {
 public:
-  TEngineErrors() {
+  TEngineErrors()
+      : FSavedStructured(xmlStructuredError), FSavedStructuredContext(xmlStructuredErrorContext),
+        FSavedGeneric(xmlGenericError), FSavedGenericContext(xmlGenericErrorContext),
+        FSavedXslt(xsltGenericError), FSavedXsltContext(xsltGenericErrorContext) {
     xmlSetStructuredErrorFunc(this, &TEngineErrors::Structured);
     xmlSetGenericErrorFunc(this, &TEngineErrors::Generic);
     xsltSetGenericErrorFunc(this, &TEngineErrors::Generic);
   }
   ~TEngineErrors() {
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-    xmlSetGenericErrorFunc(nullptr, nullptr);
-    xsltSetGenericErrorFunc(nullptr, nullptr);
+    xmlSetStructuredErrorFunc(FSavedStructuredContext, FSavedStructured);
+    xmlSetGenericErrorFunc(FSavedGenericContext, FSavedGeneric);
+    xsltSetGenericErrorFunc(FSavedXsltContext, FSavedXslt);
   }
   TEngineErrors(const TEngineErrors&) = delete;
   TEngineErrors& operator=(const TEngineErrors&) = delete;
@@ -202,6 +206,12 @@ private:
     Self->FText += Buffer.data();
   }
 
+  xmlStructuredErrorFunc FSavedStructured;
+  void* FSavedStructuredContext;
+  xmlGenericErrorFunc FSavedGeneric;
+  void* FSavedGenericContext;
+  xmlGenericErrorFunc FSavedXslt;
+  void* FSavedXsltContext;
   std::string FText;
 };
 
@@ -540,11 +550,12 @@ std::string TBaseReport::GetXMLText() const {
   return Text;
 }
 
-bool TBaseReport::ReplaceWithTempFile(const std::string& Bytes, const std::string& SavedName) {
+bool TBaseReport::ReplaceWithTempFile(const std::string& Bytes, const std::string& Target,
+                                      std::string& SavedName) {
   // Beside the target, so that the move stays on one file system and replaces in one step.
   std::string TempName;
   try {
-    TempName = HostCreateTempFile(ExtractFilePath(SavedName), "Pro");
+    TempName = HostCreateTempFile(ExtractFilePath(Target), "Pro");
   } catch (const Exception& E) {
     throw EGeneralReportException(E.Message());
   }
@@ -554,17 +565,18 @@ bool TBaseReport::ReplaceWithTempFile(const std::string& Bytes, const std::strin
     DeleteFile(TempName);
     throw;
   }
-  if (HostIsFileInUse(SavedName)) {
-    ShowFileInUseNotice(SavedName);
+  if (HostIsFileInUse(Target)) {
+    ShowFileInUseNotice(Target);
     DeleteFile(TempName);
     return false;
   }
-  if (!HostReplaceFile(TempName, SavedName)) {
+  if (!HostReplaceFile(TempName, Target)) {
     const int Error = errno;
     DeleteFile(TempName);
     throw EGeneralReportException(
-        Format("Cannot create file \"%s\". %s", {SavedName, SysErrorMessage(Error)}));
+        Format("Cannot create file \"%s\". %s", {Target, SysErrorMessage(Error)}));
   }
+  SavedName = Target;
   return true;
 }
 
@@ -583,6 +595,7 @@ bool TBaseReport::TransformToHTML(const std::string& BaseName, const std::string
     return false;
   }
 
+  std::string Target;
   std::string Output;
   {
     TEngineErrors Errors;
@@ -593,7 +606,7 @@ bool TBaseReport::TransformToHTML(const std::string& BaseName, const std::string
     if (StyleDoc == nullptr) {
       FailWithStyleSheet(StyleSheet, Errors.Text("The stylesheet cannot be read"));
     }
-    SavedName = ChangeFileExt(BaseName, DeclaredExtension(StyleDoc));
+    Target = ChangeFileExt(BaseName, DeclaredExtension(StyleDoc));
 
     xsltStylesheet* Sheet = xsltParseStylesheetDoc(StyleDoc);
     if (Sheet == nullptr || Sheet->errors != 0) {
@@ -639,12 +652,12 @@ bool TBaseReport::TransformToHTML(const std::string& BaseName, const std::string
       FailWithStyleSheet(StyleSheet, Errors.Text("The transformation failed"));
     }
   }
-  return ReplaceWithTempFile(Output, SavedName);
+  return ReplaceWithTempFile(Output, Target, SavedName);
 }
 
 bool TBaseReport::SaveXML(const std::string& BaseName, std::string& SavedName) {
-  SavedName = ChangeFileExt(BaseName, ".xml");
-  return ReplaceWithTempFile(GetXMLText(), SavedName);
+  SavedName.clear();
+  return ReplaceWithTempFile(GetXMLText(), ChangeFileExt(BaseName, ".xml"), SavedName);
 }
 
 } // namespace qbt

@@ -94,7 +94,7 @@ public:
   void WriteFrontMatter(std::string_view Name, std::string_view Value);
 
   // HTML through the host's default stylesheet, or XML in test mode. True when the file was
-  // written; SavedName names it, and is empty when no stylesheet was there to use.
+  // written; SavedName then names it, and is empty whenever nothing was written.
   bool SaveReport(const std::string& BaseName, std::string& SavedName);
   bool TransformToHTML(const std::string& BaseName, const std::string& StyleSheet,
                        std::string& SavedName);
@@ -106,7 +106,9 @@ public:
 private:
   struct TDocument;
   void RequireCurrent(std::string_view Name, std::string_view Message) const;
-  bool ReplaceWithTempFile(const std::string& Bytes, const std::string& SavedName);
+  // Writes Bytes over Target; SavedName names Target once it holds them.
+  bool ReplaceWithTempFile(const std::string& Bytes, const std::string& Target,
+                           std::string& SavedName);
 
   std::unique_ptr<TDocument> FDocument;
   std::string FFileName;

@@ -60,6 +60,8 @@ TQBTIDFApplyChangesForm::TQBTIDFApplyChangesForm()
       ReportTab(Add<TTabSheet>(&PageControl, "ReportTab")),
       ReportMemo(Add<TMemo>(&ReportTab, "ReportMemo")), OkButton(Add<TButton>(nullptr, "OkButton")),
       CancelButton(Add<TButton>(nullptr, "CancelButton")) {
+  ClientWidth = 508;
+  ClientHeight = 508;
   PageControl.Pages = {&TabSheet, &ReportTab};
   PageControl1.Pages = {&ParamsTab, &DescMemoTab};
   PopupMenu.Items = {&CheckAllItems, &UnCheckAllitems1};

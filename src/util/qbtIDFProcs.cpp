@@ -30,7 +30,7 @@ int32_t TQBTIDFSortedList::CompareItems(const void* Item1, const void* Item2) co
 
 void* TQBTIDFSortedList::Items(int Index) const {
   if (Index < 0 || Index >= Count()) {
-    throw Exception(Format("List index out of bounds (%d)", {std::to_string(Index)}));
+    ListIndexError(Index);
   }
   return List[static_cast<size_t>(Index)];
 }

@@ -1,6 +1,8 @@
 // The test board keeps the provider contract that the translation's tests rely on.
 #include "support/TestProvider.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace qbt {
@@ -104,6 +106,51 @@ TEST(TestProvider, ChangesAreRecordedAndAppliedInHostCoordinates) {
   EXPECT_EQ(Calls[2].Rec.StartPoint.X, 5 * K);
   EXPECT_EQ(Calls[2].Handle, U9);
   ClearReportedFootprints();
+}
+
+// The host stores no placement status: a component reads as PLACED, or UNPLACED on a board
+// flagged so, whatever an update asked; the update sets movability only.
+TEST(TestProvider, AComponentReadsAsPlacedOrUnplacedOnly) {
+  test::TTestCoordConvert Coords;
+  auto Provider = TTestProvider::Create();
+  const uint32_t U1 = Provider->AddComponent("U1", "SO8", Pt(0, 0));
+  const uint32_t U2 = Provider->AddComponent("U2", "SO8", Pt(0, 0));
+  TQBTPCBObjectRec Wanted;
+  Provider->ReadObject(U1, Wanted);
+  Wanted.Placement = 0; // FIXED
+  Wanted.StartPoint = Pt(0, 0);
+  EXPECT_TRUE(Provider->UpdateComponent(Wanted));
+  EXPECT_FALSE(Provider->Object(U1).Movable);
+  // Not movable now: the host leaves it alone.
+  Wanted.Placement = 2;
+  EXPECT_FALSE(Provider->ComponentDiffers(Wanted));
+  EXPECT_FALSE(Provider->UpdateComponent(Wanted));
+
+  const struct {
+    bool Unplaced;
+    uint8_t Placement;
+  } Cases[] = {{false, 2}, {true, 1}};
+  for (const auto& C : Cases) {
+    Provider->UnplacedComponents = C.Unplaced;
+    for (uint32_t Handle : {U1, U2}) {
+      TQBTPCBObjectRec R;
+      Provider->ReadObject(Handle, R);
+      EXPECT_EQ(R.Placement, C.Placement) << Handle << " unplaced " << C.Unplaced;
+    }
+  }
+}
+
+TEST(TestProvider, SaveTextFileWritesTheFileWithCrLf) {
+  test::TempDir Out;
+  const std::string Name = Out.File("notes.txt");
+  test::WriteBytes(Name, "an older and longer text");
+  auto Provider = TTestProvider::Create();
+  Provider->SaveTextFile(Name, "one\ntwo\r\nthree", true);
+  EXPECT_EQ(test::ReadBytes(Name), "one\r\ntwo\r\nthree\r\n");
+  const auto Calls = Provider->CallsOf("SaveTextFile");
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls[0].Name, Name);
+  EXPECT_TRUE(Calls[0].Result); // asked to open it
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace qbt::testing {
+namespace qbt::shapes {
 
 // One vertex: position and the included angle of the step arriving at it.
 struct V {
@@ -38,4 +38,4 @@ inline std::string Text(const TQBTPolygon& P) {
   return S;
 }
 
-} // namespace qbt::testing
+} // namespace qbt::shapes

@@ -6,10 +6,10 @@
 namespace qbt {
 namespace {
 
-using testing::Fill;
-using testing::Poly;
-using testing::Text;
-using testing::V;
+using shapes::Fill;
+using shapes::Poly;
+using shapes::Text;
+using shapes::V;
 
 #define EXPECT_POLY(Actual, ...)                                                                   \
   do {                                                                                             \

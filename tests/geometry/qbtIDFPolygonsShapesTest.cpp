@@ -5,9 +5,9 @@
 namespace qbt {
 namespace {
 
-using testing::Fill;
-using testing::Poly;
-using testing::V;
+using shapes::Fill;
+using shapes::Poly;
+using shapes::V;
 
 void ExpectPoint(const TQBTPointRec& Actual, long double X, long double Y) {
   EXPECT_TRUE(IsSamePoint(Actual, {X, Y}))

@@ -5,8 +5,8 @@
 namespace qbt {
 namespace {
 
-using testing::Poly;
-using testing::Text;
+using shapes::Poly;
+using shapes::Text;
 
 TEST(PolygonPoint, AssignmentBetweenVerticesAndIDFPoints) {
   TQBTPolygon Owner;

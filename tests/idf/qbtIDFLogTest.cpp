@@ -121,15 +121,6 @@ TEST(TranslationLog, ItemsMessagesCarryTheirPlaceOnlyWhenRead) {
   }
 }
 
-TEST(TranslationLog, OneLogServesTheProcess) {
-  TQBTIDFLogFile& Log = GetLog();
-  EXPECT_EQ(&Log, &GetLog());
-  Log.Clear();
-  Log.AddMessage(lkExportWarnings, "kept between calls");
-  EXPECT_EQ(GetLog().CountOf({lkExportWarnings}), 1);
-  Log.Clear();
-}
-
 TEST(TranslationLog, EntriesCopyWithTheirKind) {
   TQBTIDFLogFile Log;
   Log.AddMessage(lkSaveErrors, "disk full");

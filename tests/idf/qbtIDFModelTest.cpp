@@ -275,7 +275,10 @@ TEST(Reports, TheLogOfTheRunUnderTheDriversHeader) {
         "<text>out/x.emp</text>", "<text>w1</text>", "<title>Export Errors</title>"}) {
     EXPECT_NE(Xml.find(Part), std::string::npos) << Part << "\n" << Xml;
   }
-  EXPECT_EQ(Xml.find("e1"), std::string::npos);
+  // The entries go to the tables; the rest of the report holds folder names of the machine.
+  const size_t Tables = Xml.find("<table");
+  ASSERT_NE(Tables, std::string::npos) << Xml;
+  EXPECT_EQ(Xml.find("e1", Tables), std::string::npos) << Xml;
   GetLog().Clear();
 }
 

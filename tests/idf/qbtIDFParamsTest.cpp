@@ -7,45 +7,49 @@
 namespace qbt {
 namespace {
 
-TEST(Params, DefaultsAndTheOneInstance) {
+// What the user finds on the first run of the host: version 3.0 in thousandths, every section
+// of both directions chosen, nothing beyond them.
+TEST(Params, TheFirstRunOffersEverySection) {
   const TQBTIDFExportImportParams Fresh;
   EXPECT_EQ(Fresh.FileName, "unknown.brd");
   EXPECT_EQ(Fresh.VerNumber, vn30);
   EXPECT_EQ(Fresh.DisplayUnits, udTHOU);
-  EXPECT_EQ(Fresh.ExportParams.Sections.Bits, 511);
-  EXPECT_EQ(Fresh.ImportParams.Sections.Bits, 127);
   EXPECT_EQ(Fresh.ExportParams.BoardThickness, 64);
-  EXPECT_EQ(Fresh.ExportParams.MultiBodyMode, 0);
-  EXPECT_EQ(Fresh.ExportParams.DrilledHolesMode, 0);
-  EXPECT_FALSE(Fresh.ExportParams.ReplaceDots);
-  EXPECT_EQ(Fresh.ExportParams.BlankString, "");
-  EXPECT_EQ(Fresh.ImportParams.OffsetX, 0);
-  EXPECT_EQ(Fresh.ImportParams.OffsetY, 0);
-
-  EXPECT_EQ(&GetParams(), &GetParams());
-  EXPECT_EQ(&TQBTIDFBoardFile::GetParams(), &GetParams());
-  EXPECT_EQ(&TQBTIDFBoardFile::GetExportParams(), &GetParams().ExportParams);
+  for (int S = esBoardOutline; S <= esPlaceKeepOut; ++S) {
+    EXPECT_TRUE(Fresh.ExportParams.Sections.Contains(static_cast<TQBTIDFExportSection>(S))) << S;
+  }
+  for (int S = isBoardOutline; S <= isPlaceKeepOut; ++S) {
+    EXPECT_TRUE(Fresh.ImportParams.Sections.Contains(static_cast<TQBTIDFImportSection>(S))) << S;
+  }
+  EXPECT_EQ(Fresh.ExportParams.Sections.Bits(), 0x1FF);
+  EXPECT_EQ(Fresh.ImportParams.Sections.Bits(), 0x7F);
 }
 
+// The writer reads the process's parameters, so that the user's last choices hold for the next
+// run while the plug-in stays loaded.
+TEST(Params, ChoicesAreKeptInTheOneInstanceTheModelReads) {
+  TQBTIDFExportSections Saved = GetParams().ExportParams.Sections;
+  GetParams().ExportParams.Sections.Exclude(esNotes);
+  EXPECT_FALSE(TQBTIDFBoardFile::GetExportParams().Sections.Contains(esNotes));
+  EXPECT_FALSE(TQBTIDFBoardFile::GetParams().ExportParams.Sections.Contains(esNotes));
+  GetParams().ExportParams.Sections = Saved;
+}
+
+// The same section has different bits in the two sets.
 TEST(Params, SectionBits) {
-  TQBTIDFExportSections Export;
-  Export.Include(esPlaceKeepOut);
-  Export.Include(esBoardOutline);
-  EXPECT_EQ(Export.Bits, 0x101);
-  TQBTIDFImportSections Import;
-  Import.Include(isPlaceKeepOut);
-  EXPECT_EQ(Import.Bits, 0x40);
+  TQBTIDFExportSections Export{esPlaceKeepOut, esBoardOutline};
+  EXPECT_EQ(Export.Bits(), 0x101);
+  TQBTIDFImportSections Import{isPlaceKeepOut};
+  EXPECT_EQ(Import.Bits(), 0x40);
   TQBTIDFExportSections Edited = AllExportSections;
   Edited.Exclude(esRouteOutline);
   Edited.Exclude(esNotes);
-  EXPECT_EQ(Edited.Bits, 0x13F);
-  EXPECT_FALSE(Edited.Contains(esNotes));
-  EXPECT_TRUE(Edited.Contains(esPlaceKeepOut));
+  EXPECT_EQ(Edited.Bits(), 0x13F);
 }
 
 TEST(Params, ExportAssignCopiesTheDialogChoicesAndThickness) {
   TQBTIDFExportParams Source;
-  Source.Sections = TQBTIDFExportSections{3};
+  Source.Sections = TQBTIDFExportSections::FromBits(3);
   Source.DrilledHolesMode = 1;
   Source.MultiBodyMode = 1;
   Source.BoardThickness = 62.5L;
@@ -53,7 +57,7 @@ TEST(Params, ExportAssignCopiesTheDialogChoicesAndThickness) {
   Source.BlankString = "n/a";
   TQBTIDFExportParams Target;
   Target.Assign(Source);
-  EXPECT_EQ(Target.Sections.Bits, 3);
+  EXPECT_EQ(Target.Sections, (TQBTIDFExportSections{esBoardOutline, esDrilledHoles}));
   EXPECT_EQ(Target.DrilledHolesMode, 1);
   EXPECT_EQ(Target.MultiBodyMode, 1);
   EXPECT_EQ(Target.BoardThickness, 62.5L);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qbt {
@@ -154,6 +155,38 @@ TEST(Collections, OwnershipIndexesAndDeepAssign) {
     EXPECT_EQ(Named::Alive, 2);
   }
   EXPECT_EQ(Named::Alive, 0);
+}
+
+// Callers catch the system's exception: an index outside the collection raises it and leaves
+// the collection as it was.
+TEST(Collections, AnIndexOutsideRaisesTheListError) {
+  NamedList L;
+  L.Add()->Text = "a";
+  L.Add()->Text = "b";
+  struct Case {
+    const char* Call;
+    int Index;
+    std::function<void(NamedList&, int)> Run;
+  };
+  const Case Cases[] = {
+      {"Items", -1, [](NamedList& C, int I) { C.Items(I); }},
+      {"Items", 2, [](NamedList& C, int I) { C.Items(I); }},
+      {"Delete", 2, [](NamedList& C, int I) { C.Delete(I); }},
+      {"Delete", -1, [](NamedList& C, int I) { C.Delete(I); }},
+      {"Insert", 3, [](NamedList& C, int I) { C.Insert(I); }},
+      {"Insert", -1, [](NamedList& C, int I) { C.Insert(I); }},
+  };
+  for (const Case& C : Cases) {
+    try {
+      C.Run(L, C.Index);
+      ADD_FAILURE() << C.Call << " " << C.Index;
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "List index out of bounds (" + std::to_string(C.Index) + ")");
+    }
+    ASSERT_EQ(L.Count(), 2) << C.Call;
+    EXPECT_EQ(L.Items(0)->Text + L.Items(1)->Text, "ab") << C.Call;
+  }
+  EXPECT_EQ(Named::Alive, 2);
 }
 
 TEST(Collections, GetTextJoinsWithCrLf) {

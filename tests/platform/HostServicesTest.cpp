@@ -8,8 +8,12 @@
 #include "support/RegistrySandbox.h"
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace qbt {
@@ -169,11 +173,40 @@ TEST(DateTime, FormatsByPatternLetters) {
   FormatSettings() = Saved;
 }
 
-TEST(DateTime, NowIsAPlausibleCalendarDate) {
+// Now is the local clock: in a zone thirteen and a half hours east of UTC its fields, read back
+// as that zone's time, give the moment it was called; a UTC clock or a lost half hour shows.
+TEST(DateTime, NowIsTheLocalClock) {
+  const char* Old = std::getenv("TZ");
+  const std::optional<std::string> SavedZone =
+      Old != nullptr ? std::optional<std::string>(Old) : std::nullopt;
+  ::setenv("TZ", "QBT-13:30", 1);
+  ::tzset();
+  // The fine clock, as Now reads it: time() may lag it by a tick.
+  const auto Seconds = [] {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  };
+  const std::time_t Before = Seconds();
   const TDateTimeRec T = Now();
-  EXPECT_GE(T.Year, 2020);
-  EXPECT_TRUE(T.Month >= 1 && T.Month <= 12 && T.Day >= 1 && T.Day <= 31);
-  EXPECT_TRUE(T.Hour >= 0 && T.Hour < 24 && T.Minute < 60 && T.Second <= 60);
+  const std::time_t After = Seconds();
+  if (SavedZone) {
+    ::setenv("TZ", SavedZone->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+
+  std::tm Fields{};
+  Fields.tm_year = T.Year - 1900;
+  Fields.tm_mon = T.Month - 1;
+  Fields.tm_mday = T.Day;
+  Fields.tm_hour = T.Hour;
+  Fields.tm_min = T.Minute;
+  Fields.tm_sec = T.Second;
+  const std::time_t Moment = ::timegm(&Fields) - (13 * 3600 + 30 * 60);
+  EXPECT_GE(Moment, Before) << T.Year << "-" << T.Month << "-" << T.Day << " " << T.Hour << ":"
+                            << T.Minute << ":" << T.Second;
+  EXPECT_LE(Moment, After);
+  EXPECT_TRUE(T.MilliSecond >= 0 && T.MilliSecond < 1000) << T.MilliSecond;
 }
 
 } // namespace

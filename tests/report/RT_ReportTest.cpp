@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/xsltutils.h>
 #include <regex>
 
 namespace qbt {
@@ -439,7 +441,7 @@ TEST_F(ReportSaving, EngineErrorsAreShownAndRaised) {
     Presenter.Boxes.clear();
     const std::string StyleSheet = Sheet(C.Text);
     TGeneralReport Report("Title", "");
-    std::string Saved;
+    std::string Saved = "previous";
     std::string Message;
     try {
       Report.TransformToHTML(Base(), StyleSheet, Saved);
@@ -452,6 +454,7 @@ TEST_F(ReportSaving, EngineErrorsAreShownAndRaised) {
     ASSERT_EQ(Presenter.Boxes.size(), 1u) << C.Name;
     EXPECT_EQ(Presenter.Boxes[0].Text, "Error using " + StyleSheet + "\n\n" + Message) << C.Name;
     EXPECT_EQ(FilesIn(Out.Path()), (Names{"sheet.xsl"})) << C.Name;
+    EXPECT_EQ(Saved, "") << C.Name; // no report was written to name
   }
 }
 
@@ -460,8 +463,9 @@ TEST_F(ReportSaving, AReportInUseIsLeftUntouched) {
   WriteBytes(Target, "the old report");
   test::ForeignLock Lock(Target, test::LockStyle::Record);
   TGeneralReport Report("Title", "");
-  std::string Saved;
+  std::string Saved = "previous";
   EXPECT_FALSE(Report.SaveXML(Base(), Saved));
+  EXPECT_EQ(Saved, ""); // the old report is not this run's
   EXPECT_EQ(ReadBytes(Target), "the old report");
   ASSERT_EQ(Presenter.Boxes.size(), 1u);
   EXPECT_NE(Presenter.Boxes[0].Text.find(Target), std::string::npos);
@@ -470,14 +474,81 @@ TEST_F(ReportSaving, AReportInUseIsLeftUntouched) {
 
 TEST_F(ReportSaving, AFolderThatCannotTakeTheReportRaises) {
   TGeneralReport Report("Title", "");
-  std::string Saved;
+  std::string Saved = "previous";
   EXPECT_THROW(Report.SaveXML(Out.File("missing/IDFReport_board.emn"), Saved),
                EGeneralReportException);
+  EXPECT_EQ(Saved, "");
   // A folder where the report's own name is taken by a folder: the move fails.
   fs::create_directory(Out.File("IDFReport_board.xml"));
   fs::create_directory(Out.File("IDFReport_board.xml/inside"));
+  Saved = "previous";
   EXPECT_THROW(Report.SaveXML(Base(), Saved), EGeneralReportException);
+  EXPECT_EQ(Saved, "");
   EXPECT_EQ(FilesIn(Out.Path()), (Names{"IDFReport_board.xml"}));
+  // The same target through the stylesheet: nothing written, nothing named.
+  Saved = "previous";
+  EXPECT_THROW(Report.TransformToHTML(
+                   Out.File("IDFReport_board.emn"),
+                   Sheet(SheetWith(R"(<xsl:param name="file_extension">xml</xsl:param>)")), Saved),
+               EGeneralReportException);
+  EXPECT_EQ(Saved, "");
+}
+
+// The host and the other plug-in share the XML engine and its process-wide error handlers.
+struct THostHandlers {
+  std::string Generic;
+  std::string Structured;
+  std::string Xslt;
+
+  static void OnGeneric(void* Context, const char* Pattern, ...) {
+    static_cast<THostHandlers*>(Context)->Generic += Pattern;
+  }
+  static void OnXslt(void* Context, const char* Pattern, ...) {
+    static_cast<THostHandlers*>(Context)->Xslt += Pattern;
+  }
+  // The error record is const in some versions of the engine and not in others.
+  template <class TError>
+  static void OnStructured(void* Context, TError Error) {
+    static_cast<THostHandlers*>(Context)->Structured += Error->message;
+  }
+};
+
+TEST_F(ReportSaving, TheEnginesErrorHandlersAreGivenBack) {
+  THostHandlers Host;
+  xmlSetGenericErrorFunc(&Host, &THostHandlers::OnGeneric);
+  xmlSetStructuredErrorFunc(&Host, &THostHandlers::OnStructured);
+  xsltSetGenericErrorFunc(&Host, &THostHandlers::OnXslt);
+  const auto Restore = [] {
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    xsltSetGenericErrorFunc(nullptr, nullptr);
+  };
+
+  TGeneralReport Report("Title", "");
+  std::string Saved;
+  // A run that succeeds and runs that fail in the parser and in the transformation.
+  EXPECT_TRUE(Report.TransformToHTML(Base(), Sheet(SheetWith("")), Saved));
+  EXPECT_THROW(Report.TransformToHTML(Base(), Sheet("<xsl:stylesheet"), Saved),
+               EGeneralReportException);
+  EXPECT_THROW(
+      Report.TransformToHTML(
+          Base(),
+          Sheet(SheetWith(
+              R"(<xsl:template match="/"><xsl:message terminate="yes">stop</xsl:message></xsl:template>)")),
+          Saved),
+      EGeneralReportException);
+  EXPECT_EQ(Host.Generic + Host.Structured + Host.Xslt, ""); // the report's errors stay its own
+
+  // The host's handlers hear the engines' next errors.
+  xmlDoc* Broken = xmlReadMemory("<a>", 3, nullptr, nullptr, XML_PARSE_NONET);
+  EXPECT_EQ(Broken, nullptr);
+  xmlFreeDoc(Broken);
+  xsltGenericError(xsltGenericErrorContext, "xslt says");
+  xmlGenericError(xmlGenericErrorContext, "xml says");
+  Restore();
+  EXPECT_NE(Host.Structured, "");
+  EXPECT_EQ(Host.Xslt, "xslt says");
+  EXPECT_EQ(Host.Generic, "xml says");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // Objects are stored in thousandths of an inch, as ReadObject delivers them. Create and change
 // operations receive host coordinates (install TTestCoordConvert); they are recorded with their
 // arguments as received and then applied to the board. WriteObject is recorded and, like the
-// host's, changes nothing on the board.
+// host's, changes nothing on the board. As the host's, a component reads as PLACED, or as
+// UNPLACED on a board flagged so; an update sets its movability, not a status; SaveTextFile
+// writes the file.
 #pragma once
 
 #include "board/qbtIDFPCBWrapper.h"
@@ -96,6 +98,8 @@ public:
   std::vector<TTestPoint> Outline; // closed: the last point repeats the first
   std::array<std::string, 83> LayerNames = DefaultLayerNames();
   TQBTIDFUnitsDef DisplayUnits = udTHOU;
+  // The host's unplaced-components flag of the board: every component then reads as UNPLACED.
+  bool UnplacedComponents = false;
   // Footprints the libraries do not have (compared ignoring case).
   std::vector<std::string> MissingFootprints;
   // Warnings the provider gave, once per missing footprint and run.
@@ -120,7 +124,6 @@ public:
     R.StartPoint = Location;
     R.Angle = Angle;
     R.Layer = Layer;
-    R.Placement = 2; // PLACED
     return AddObject(std::move(R));
   }
   uint32_t AddPad(uint32_t Component, std::string Name, TQBTPointRec Location,
@@ -299,7 +302,8 @@ public:
       Rec.Height = S.Height;
       Rec.BoundingRect = S.BoundingRect;
       Rec.EndPoint = S.BoundingRect.Second;
-      Rec.Placement = S.Placement;
+      Rec.Placement = UnplacedComponents ? 1 : 2; // UNPLACED or PLACED, never stored
+
       break;
     case okRule:
       Rec.Layer = S.Layer;
@@ -381,10 +385,14 @@ public:
   TQBTIDFUnitsDef GetDisplayUnits() override { return DisplayUnits; }
 
   void Redraw() override { Calls.push_back(TProviderCall{"Redraw"}); }
-  void SaveTextFile(const std::string& Name, const std::string&, bool) override {
+  // Writes Text with CR LF line ends, replacing the file; Open is recorded (Result).
+  void SaveTextFile(const std::string& Name, const std::string& Text, bool Open) override {
+    MaybeFail("SaveTextFile");
     TProviderCall Call{"SaveTextFile"};
     Call.Name = Name;
+    Call.Result = Open;
     Calls.push_back(std::move(Call));
+    SaveStringToFile(Name, Text);
   }
   bool BeginModify() override {
     Calls.push_back(TProviderCall{"BeginModify"});
@@ -425,7 +433,6 @@ public:
     } else {
       TQBTPCBObjectRec New;
       New.Kind = okComponent;
-      New.Placement = 2;
       Call.Handle = AddObject(std::move(New));
       ApplyComponent(Rec, true, false, Call.Handle);
     }
@@ -721,9 +728,6 @@ private:
     Apply(C.Name != Rec.Name, [&] { C.Name = Rec.Name; });
     Apply(C.Comment != Rec.Comment, [&] { C.Comment = Rec.Comment; });
     Apply(O.Movable != Movable, [&] { O.Movable = Movable; });
-    if (!CompareOnly) {
-      C.Placement = Rec.Placement;
-    }
     return Changed;
   }
 

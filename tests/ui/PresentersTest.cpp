@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qbt {
 namespace {
@@ -266,6 +267,86 @@ TEST(DefaultsPresenter, ConfirmsEveryFormWithItsCurrentValues) {
   CaptureStderr();
   EXPECT_TRUE(ConfirmYesNo("Open?"));
   EXPECT_EQ(GetCapturedStderr(), "Confirm: Open?\n");
+}
+
+} // namespace
+} // namespace qbt
+
+namespace qbt {
+namespace {
+
+// The terminal presenter over pipes: keys written ahead, the screen read afterwards.
+class PipedTerminal {
+public:
+  explicit PipedTerminal(const std::string& Keys) {
+    EXPECT_EQ(::pipe(FIn), 0);
+    EXPECT_EQ(::pipe(FOut), 0);
+    EXPECT_EQ(::write(FIn[1], Keys.data(), Keys.size()), static_cast<ssize_t>(Keys.size()));
+    ::close(FIn[1]); // then the end of input
+    Presenter = std::make_unique<TTerminalPresenter>(FIn[0], FOut[1]);
+  }
+  ~PipedTerminal() {
+    ::close(FIn[0]);
+    ::close(FOut[0]);
+  }
+  std::string Screen() {
+    Presenter.reset();
+    ::close(FOut[1]);
+    std::string Text;
+    char Buffer[4096];
+    for (ssize_t N; (N = ::read(FOut[0], Buffer, sizeof Buffer)) > 0;) {
+      Text.append(Buffer, static_cast<size_t>(N));
+    }
+    return Text;
+  }
+
+  std::unique_ptr<TTerminalPresenter> Presenter;
+
+private:
+  int FIn[2] = {-1, -1};
+  int FOut[2] = {-1, -1};
+};
+
+TEST(TerminalPresenter, ChecksAndShowsTheChangesOfTheApplyChangesDialog) {
+  // 1: the list; in it 2 toggles the second entry, d1 shows the first one's rows; then Enter.
+  PipedTerminal Terminal("1\n2\nd1\n\n4\n\n");
+  ChangeListDouble Changes = FiveChanges();
+  TQBTIDFExportImportParams Params;
+  bool Applied = false;
+  {
+    ScopedFormPresenter Installed(*Terminal.Presenter);
+    Applied = ExecuteApplyChangesDialog(Changes, Params, "Import Warnings : 0");
+  }
+  const std::string Screen = Terminal.Screen();
+  EXPECT_TRUE(Applied) << Screen;
+  EXPECT_EQ(Changes.ExcludedFlags(), (std::vector<bool>{false, true, false, false, false}));
+  for (const char* Text :
+       {"== Apply Changes ==", " 1) List Of Changes: 5 of 5 checked", " 2) Check All",
+        " 3) UnCheck All", "    4 changes from 5 will be applied to the board.",
+        "  2) [ ] Create track at (0.000mil,10.000mil)",
+        "    Name | New Value: U7 | Old Value: U7 | Same: Yes", " 4) Show Report (1 lines)",
+        " 5) Apply", " 6) Cancel", "Import Warnings : 0", "Enter for Apply"}) {
+    EXPECT_NE(Screen.find(Text), std::string::npos) << Text << " not in:\n" << Screen;
+  }
+}
+
+TEST(TerminalPresenter, ShowsAnErrorAndKeepsTheFormOpenUntilTheInputEnds) {
+  PipedTerminal Terminal("1\nabc\n\n");
+  TQBTIDFExportImportParams Params;
+  bool Confirmed = true;
+  CaptureStderr();
+  {
+    ScopedFormPresenter Installed(*Terminal.Presenter);
+    Confirmed = ExecuteImportDialog(Params);
+  }
+  const std::string Err = GetCapturedStderr();
+  const std::string Screen = Terminal.Screen();
+  EXPECT_FALSE(Confirmed);
+  EXPECT_NE(Screen.find(" 1) X: \"0.0mil\""), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find("Error: 'ABC' is not a valid floating point value"), std::string::npos)
+      << Screen;
+  EXPECT_NE(Screen.find(" 1) X: \"abc\""), std::string::npos) << Screen;
+  EXPECT_EQ(Err, "No more input for form \"QBTIDFImportFrm\" (File Import IDF): cancelled.\n");
 }
 
 } // namespace
