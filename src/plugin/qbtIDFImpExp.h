@@ -28,8 +28,7 @@ namespace qbt {
 
 // One body of a component as the host gives it. Lengths are host coordinates.
 struct TQBTComponentBody {
-  // Tells the bodies of one component apart during one export: the host's reference to the
-  // body object.
+  // Tells the bodies of one component apart during one export: the host's handle of the body.
   uintptr_t Identity = 0;
   int32_t StandoffHeight = 0;
   int32_t OverallHeight = 0;

@@ -512,6 +512,42 @@ TEST_F(VendraBoardTest, ReadsTheBoardsUnitsNamesAndThickness) {
   EXPECT_EQ(Provider->GetBoardThickness(), 30.5L);
 }
 
+TEST_F(VendraBoardTest, ReadObjectFillsTheFieldsOfEachKind) {
+  Open(R"("vias": [{"x": 10, "y": 20, "hole": 8, "size": 20, "selected": true}],
+          "pads": [{"name": "P1", "x": 30, "y": 40, "hole": 12, "plated": false}],
+          "texts": [{"x": 0, "y": 0, "text": "Hello", "layer": 33}],
+          "outline": [{"x": 0, "y": 0}, {"x": 100, "y": 0}, {"x": 100, "y": 100}],
+          "cutouts": [[{"x": 10, "y": 10}, {"x": 20, "y": 10}, {"x": 20, "y": 20}]])");
+  const TQBTPCBObjectRec Via = Read(Enumerated(okVia).at(0));
+  EXPECT_EQ(Via.StartPoint.X, 10);
+  EXPECT_EQ(Via.StartPoint.Y, 20);
+  EXPECT_EQ(Via.HoleSize, 8);
+  EXPECT_TRUE(Via.Selected);
+  EXPECT_EQ(Via.Layer, 74);
+  EXPECT_EQ(Via.BoundingRect.First.X, 0);
+  EXPECT_EQ(Via.BoundingRect.Second.X, 20);
+
+  const TQBTPCBObjectRec Pad = Read(Enumerated(okPad).at(0));
+  EXPECT_EQ(Pad.Name, "P1");
+  EXPECT_EQ(Pad.StartPoint.X, 30);
+  EXPECT_EQ(Pad.HoleSize, 12);
+  EXPECT_FALSE(Pad.Plated);
+  EXPECT_FALSE(Pad.Selected);
+
+  // A text has a kind and nothing more.
+  const TQBTPCBObjectRec Text = Read(Enumerated(okText).at(0));
+  EXPECT_EQ(Text.Name, "");
+  EXPECT_EQ(Text.Layer, 0);
+
+  // The outline and cut-out of the document as the export sees them.
+  const auto Board = Provider->GetBoardOutline();
+  const auto* Outline = dynamic_cast<const TQBTIDFBoardOutline*>(Board.get());
+  ASSERT_NE(Outline, nullptr);
+  EXPECT_TRUE(SamePoints(PointsOf(*Outline), {{0, 0}, {100, 0}, {100, 100}, {0, 0}}));
+  ASSERT_EQ(Outline->Cutouts.size(), 1u);
+  EXPECT_TRUE(SamePoints(PointsOf(*Outline->Cutouts[0]), {{10, 10}, {20, 10}, {20, 20}, {10, 10}}));
+}
+
 TEST_F(VendraBoardTest, ABoardInThousandthsHasThouDisplayUnits) {
   Open(R"("units": "mil")");
   EXPECT_EQ(Provider->GetDisplayUnits(), udTHOU);

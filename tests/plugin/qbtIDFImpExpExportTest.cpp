@@ -1,6 +1,7 @@
 // The export converters over an in-memory board; component bodies come from the test.
 #include "idf/qbtIDFLog.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/ExportChecks.h"
 #include "support/TestProvider.h"
 
 #include <cmath>
@@ -551,6 +552,33 @@ TEST_F(ExportTest, MultipleBodiesAsSubComponentsOrAsOneUnion) {
   bool Clockwise = false;
   EXPECT_TRUE(Union->IsClosed());
   EXPECT_NEAR(static_cast<double>(Union->Area(Clockwise)), 300, 1e-6);
+}
+
+// A board with something in every section, written in each version and read back.
+TEST_F(ExportTest, WrittenFilesReadBackIntoTheSameModel) {
+  for (const auto& [Units, Version] : {std::pair{udTHOU, vn30}, std::pair{udMM, vn20}}) {
+    SCOPED_TRACE(IDFUnitsKeywords[Units]);
+    Board = TTestProvider::Create();
+    Bodies.clear();
+    Board->Outline = {{0, 0, 0}, {1000, 0, 0}, {1000, 500, 0}, {0, 500, 90}, {0, 0, 0}};
+    Board->AddRoom("Group", {{0, 0}, {50, 0}, {50, 40}}, 1);
+    Board->AddRoom("Keep", {{100, 0}, {150, 0}, {150, 40}}, 32, true);
+    Board->AddArc(Pt(100, 0), Pt(0, 100), 90, 1, 0, true, 5);
+    Board->AddFill(Pt(10, 20), Pt(30, 50), 56, true);
+    const uint32_t U1 = Board->AddComponent("U1", "SO8", Pt(200, 200), 30, 32);
+    Board->Object(U1).Rec.Comment = "LM358";
+    Bodies[U1] = {Body(1, Square(190, 190, 20), 2, 30)};
+    Board->AddPad(U1, "1", Pt(195, 195), 20);
+    Board->AddPad(0, "MTG", Pt(900, 400), 125);
+    Board->AddVia(Pt(500, 250), 12);
+    Run();
+    ASSERT_EQ(File->BoardFile.DrilledHoles.Count(), 3);
+    ASSERT_EQ(File->BoardFile.Placement.Count(), 1);
+    ASSERT_EQ(File->BoardFile.RouteKeepOuts.Count(), 2);
+    File->SetVersion(Version);
+    File->BoardFile.Header.Units = Units;
+    test::ExpectWrittenFilesReadBack(*File, Units, Version);
+  }
 }
 
 TEST_F(ExportTest, AnErrorReadingBodiesStopsTheComponentExport) {

@@ -1,0 +1,62 @@
+// Checks on an exported IDF model: the files written from it read back into the same model, and
+// every outline written is a closed loop.
+#pragma once
+
+#include "idf/qbtIDFModel.h"
+#include "support/TempDir.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace qbt::test {
+
+// A closed loop ends where it starts; an IDF circle is a centre and one point with +-360.
+inline bool IsClosedOutline(const TQBTIDFPointsList& Points) {
+  const int N = Points.Count();
+  if (N == 2 && std::fabs(std::fabs(Points.PointItems(1)->InclAngle) - 360) < 1e-9L) {
+    return true;
+  }
+  return N >= 3 && Points.PointItems(0)->X == Points.PointItems(N - 1)->X &&
+         Points.PointItems(0)->Y == Points.PointItems(N - 1)->Y;
+}
+
+inline void ExpectClosedOutlines(const TQBTIDFFile& File) {
+  const TQBTIDFBoardFile& B = File.BoardFile;
+  EXPECT_TRUE(B.Outline.Count() == 0 || IsClosedOutline(B.Outline)) << "board outline";
+  for (const auto& Cutout : B.Outline.Cutouts) {
+    EXPECT_TRUE(IsClosedOutline(*Cutout)) << "cut-out";
+  }
+  for (int I = 0; I < File.LibraryFile.ElectrComps.Count(); ++I) {
+    const TQBTIDFElectrComp& Comp = *File.LibraryFile.ElectrComps.Items(I);
+    EXPECT_TRUE(IsClosedOutline(Comp.Points)) << Comp.GeometryName;
+  }
+}
+
+// Converts Exported (in thousandths of an inch) to Units and Version as the driver does, writes
+// it, reads the files back and expects the same texts, and closed outlines in both.
+inline void ExpectWrittenFilesReadBack(TQBTIDFFile& Exported, TQBTIDFUnitsDef Units,
+                                       TQBTIDFVerNumber Version) {
+  Exported.ConvertFromThou(Units);
+  Exported.AdjustToVersion(Version);
+  TempDir Dir;
+  const std::string Name = Dir.File("board.emn");
+  Exported.SaveToFile(Name);
+
+  TQBTIDFFile Read;
+  Read.LoadFromFile(Name);
+  std::string Written, Again;
+  Exported.BoardFile.GetText(Written);
+  Read.BoardFile.GetText(Again);
+  EXPECT_EQ(Again, Written);
+  Exported.LibraryFile.GetText(Written);
+  Read.LibraryFile.GetText(Again);
+  EXPECT_EQ(Again, Written);
+  EXPECT_EQ(Read.BoardFile.Outline.Cutouts.size(), Exported.BoardFile.Outline.Cutouts.size());
+  EXPECT_EQ(Read.BoardFile.Placement.Count(), Exported.BoardFile.Placement.Count());
+  EXPECT_EQ(Read.LibraryFile.ElectrComps.Count(), Exported.LibraryFile.ElectrComps.Count());
+  ExpectClosedOutlines(Exported);
+  ExpectClosedOutlines(Read);
+}
+
+} // namespace qbt::test
