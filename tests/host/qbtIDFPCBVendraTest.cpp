@@ -548,6 +548,53 @@ TEST_F(VendraBoardTest, ReadObjectFillsTheFieldsOfEachKind) {
   EXPECT_TRUE(SamePoints(PointsOf(*Outline->Cutouts[0]), {{10, 10}, {20, 10}, {20, 20}, {10, 10}}));
 }
 
+TEST_F(VendraBoardTest, TheExampleBoardReadsAndItsOutlineWritesBackUnchanged) {
+  bravik::DocumentError Error;
+  ASSERT_TRUE(
+      bravik::OpenBoard(std::string(QBT_TESTS_DIR) + "/../examples/board/board.vpcb", &Error))
+      << Error.Text();
+  Provider = GetCurrentProvider();
+  ASSERT_TRUE(Provider);
+  int Components = 0;
+  Provider->EnumObjects([&](uint32_t Handle) {
+    const TQBTPCBObjectRec Rec = Read(Handle);
+    EXPECT_EQ(Rec.Handle, Handle);
+    Components += Rec.Kind == okComponent ? 1 : 0;
+  });
+  EXPECT_GT(Components, 0);
+  EXPECT_EQ(Provider->GetBoardThickness(), static_cast<long double>(61.8));
+
+  const auto Board = Provider->GetBoardOutline();
+  const auto* Outline = dynamic_cast<const TQBTIDFBoardOutline*>(Board.get());
+  ASSERT_NE(Outline, nullptr);
+  EXPECT_TRUE(SamePoints(PointsOf(*Outline), {{-1000, -1000},
+                                              {3000, -1000},
+                                              {3000, 1800},
+                                              {2800, 2000, 90},
+                                              {-1000, 2000},
+                                              {-1000, 700},
+                                              {-1000, 300, -180},
+                                              {-1000, -1000}}));
+  ASSERT_EQ(Outline->Cutouts.size(), 2u);
+  EXPECT_TRUE(
+      SamePoints(PointsOf(*Outline->Cutouts[0]), {{1100, 500}, {900, 500, 180}, {1100, 500, 180}}));
+
+  // Written back as read, the board stays as it was.
+  const std::vector<PcbApiSegment> Before = OutlineSegments();
+  const size_t Regions = HostObjects(PCBID_REGION).size();
+  Provider->SetBoardOutline(*Outline);
+  const std::vector<PcbApiSegment> After = OutlineSegments();
+  ASSERT_EQ(After.size(), Before.size());
+  for (size_t I = 0; I < After.size(); ++I) {
+    EXPECT_EQ(After[I].X, Before[I].X) << I;
+    EXPECT_EQ(After[I].Y, Before[I].Y) << I;
+    EXPECT_EQ(After[I].Kind, Before[I].Kind) << I;
+    EXPECT_EQ(After[I].CenterX, Before[I].CenterX) << I;
+    EXPECT_EQ(After[I].Radius, Before[I].Radius) << I;
+  }
+  EXPECT_EQ(HostObjects(PCBID_REGION).size(), Regions);
+}
+
 TEST_F(VendraBoardTest, ABoardInThousandthsHasThouDisplayUnits) {
   Open(R"("units": "mil")");
   EXPECT_EQ(Provider->GetDisplayUnits(), udTHOU);
