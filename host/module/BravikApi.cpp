@@ -316,11 +316,11 @@ BRAVIK_EXPORT int32_t PcbApi_QueryFill(PcbApiHandle Handle, int32_t Mode, PcbApi
         if (!WritePrim(O, R.Prim)) {
           return false;
         }
-        // The host keeps the first corner the lower left one.
-        O.X1 = std::min(R.X1, R.X2);
-        O.Y1 = std::min(R.Y1, R.Y2);
-        O.X2 = std::max(R.X1, R.X2);
-        O.Y2 = std::max(R.Y1, R.Y2);
+        // Corners are kept as written: a caller may move them one at a time.
+        O.X1 = R.X1;
+        O.Y1 = R.Y1;
+        O.X2 = R.X2;
+        O.Y2 = R.Y2;
         O.Angle1 = R.Rotation;
         return true;
       });
@@ -336,7 +336,7 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
         R.HoleSize = O.Hole;
         R.Plated = O.Int2;
         R.Rotation = O.Angle1;
-        const auto& S = *O.PadSizes;
+        const auto& S = O.PadSizes;
         R.TopXSize = S[0];
         R.TopYSize = S[1];
         R.MidXSize = S[2];
@@ -359,7 +359,7 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
         O.Hole = R.HoleSize;
         O.Int2 = R.Plated != 0 ? 1 : 0;
         O.Angle1 = R.Rotation;
-        std::copy(Sizes, Sizes + 6, O.PadSizes->begin());
+        std::copy(Sizes, Sizes + 6, O.PadSizes.begin());
         O.Int1 = R.Shape;
         O.Name = TextOf(R.Name, sizeof R.Name);
         return true;

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string_view>
-#include <unordered_map>
 
 namespace bravik {
 
@@ -100,16 +99,39 @@ constexpr const char* KeyNames[kKeyCount] = {
     "x1",         "y1",         "x2",        "y2",         "width",
     "keepOut",    "text",       "mirrored",  "kind",       "option"};
 
-Key FindKey(std::string_view Name) {
-  static const std::unordered_map<std::string_view, Key> Table = [] {
-    std::unordered_map<std::string_view, Key> T;
+// Field names by a small hash of their length and first and last letters, checked in full.
+struct KeyTable {
+  static size_t Slot(std::string_view Name) {
+    return (Name.size() * 7 + static_cast<unsigned char>(Name.front()) * 3 +
+            static_cast<unsigned char>(Name.back())) &
+           255;
+  }
+  KeyTable() {
     for (int I = 1; I < kKeyCount; ++I) {
-      T.emplace(KeyNames[I], static_cast<Key>(I));
+      size_t S = Slot(KeyNames[I]);
+      while (Slots[S] != kUnknown) { // the next free slot on a collision
+        S = (S + 1) & 255;
+      }
+      Slots[S] = static_cast<Key>(I);
     }
-    return T;
-  }();
-  const auto It = Table.find(Name);
-  return It == Table.end() ? kUnknown : It->second;
+  }
+  Key Find(std::string_view Name) const {
+    if (Name.empty()) {
+      return kUnknown;
+    }
+    for (size_t S = Slot(Name); Slots[S] != kUnknown; S = (S + 1) & 255) {
+      if (Name == KeyNames[Slots[S]]) {
+        return Slots[S];
+      }
+    }
+    return kUnknown;
+  }
+  Key Slots[256] = {};
+};
+
+Key FindKey(std::string_view Name) {
+  static const KeyTable Table;
+  return Table.Find(Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +189,8 @@ bool MilsToCoord(std::string_view Text, int32_t& Result) {
   for (; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
     Digit(Text[I], false);
   }
-  if (I < Text.size() && Text[I] == '.') {
+  // The parser hands floats over with the locale's decimal separator in place of the point.
+  if (I < Text.size() && (Text[I] == '.' || Text[I] == ',')) {
     for (++I; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
       Digit(Text[I], true);
     }
@@ -426,6 +449,7 @@ struct PendingLayer {
   std::string Name;
   size_t Offset;
   int32_t StackIndex = -1;
+  bool Side = false; // a component's layer: the top or the bottom layer
 };
 
 class Reader {
@@ -568,6 +592,8 @@ private:
   size_t FErrorOffset = 0;
   bool FSeenFormat = false;
   size_t FLookahead = 0;
+  std::string FLastLayerName;
+  int32_t FLastLayer = 0;
 };
 
 bool Reader::Run(DocumentError& Error) {
@@ -951,7 +977,20 @@ bool Reader::LayerRef(const State& S, const Value& V, int32_t& Out) {
     return true;
   }
   if (V.T == Value::String) {
-    // Names are resolved once the board's layer names are known.
+    // A default name settles at once (they come first); the board's own names are known only at
+    // the end.
+    if (*V.S == FLastLayerName) {
+      Out = FLastLayer;
+      return true;
+    }
+    for (int I = 0; I < PCBLAYER_COUNT; ++I) {
+      if (SameText(DefaultLayerNames[I], *V.S)) {
+        FLastLayerName = *V.S;
+        FLastLayer = I;
+        Out = I;
+        return true;
+      }
+    }
     FPending.push_back(PendingLayer{&Out, *V.S, Offset()});
     return true;
   }
@@ -973,6 +1012,9 @@ bool Reader::ResolveLayers() {
     }
     if (Found < 0) {
       return FailAt(P.Offset, "unknown layer \"" + P.Name + "\"");
+    }
+    if (P.Side && Found != PCBLAYER_TOP && Found != PCBLAYER_BOTTOM) {
+      return FailAt(P.Offset, "a component lies on the top layer (1) or the bottom layer (32)");
     }
     if (P.StackIndex >= 0) {
       FBoard->Stack[static_cast<size_t>(P.StackIndex)].Layer = Found;
@@ -1190,7 +1232,15 @@ bool Reader::ObjectValue(State& S, const Value& V) {
     case kRotation:
       return Angle(S, V, C.Angle1);
     case kLayer:
-      return LayerRef(S, V, C.Layer);
+      if (!LayerRef(S, V, C.Layer)) {
+        return false;
+      }
+      if (!FPending.empty() && FPending.back().Field == &C.Layer) {
+        FPending.back().Side = true;
+      } else if (C.Layer != PCBLAYER_TOP && C.Layer != PCBLAYER_BOTTOM) {
+        return Fail("a component lies on the top layer (1) or the bottom layer (32)");
+      }
+      return true;
     case kHeight:
       return Length(S, V, C.Size);
     case kMovable:
@@ -1409,7 +1459,7 @@ bool Reader::end_array() {
     }
     S.Points->push_back({S.Numbers[0], S.Numbers[1]});
   } else if (S.F == Frame::Sizes) {
-    auto& Sizes = *S.Target->PadSizes;
+    auto& Sizes = S.Target->PadSizes;
     if (S.K == kSize) {
       if (S.Count != 2) {
         return Fail("a pad size has two values: X and Y");
@@ -1709,7 +1759,7 @@ void Writer::Prim(const Object& O) {
     if (O.Int2 == 0) {
       Flag("plated", false);
     }
-    const auto& S = *O.PadSizes;
+    const auto& S = O.PadSizes;
     if (S[0] == S[2] && S[0] == S[4] && S[1] == S[3] && S[1] == S[5]) {
       Field("size");
       FOut += '[';

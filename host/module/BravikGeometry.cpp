@@ -124,11 +124,9 @@ Rect BoundingRect(Host& H, const Object& Obj) {
     // The largest pad over the layers, turned pads by their circumscribed square.
     double HX = Obj.Hole / 2.0;
     double HY = HX;
-    if (Obj.PadSizes) {
-      for (size_t I = 0; I < 6; I += 2) {
-        HX = std::max(HX, (*Obj.PadSizes)[I] / 2.0);
-        HY = std::max(HY, (*Obj.PadSizes)[I + 1] / 2.0);
-      }
+    for (size_t I = 0; I < 6; I += 2) {
+      HX = std::max(HX, Obj.PadSizes[I] / 2.0);
+      HY = std::max(HY, Obj.PadSizes[I + 1] / 2.0);
     }
     if (std::fmod(Obj.Angle1, 180.0) != 0) {
       HX = HY = std::hypot(HX, HY);
@@ -416,9 +414,7 @@ Object* CopyPart(Host& H, const Object& Source) {
   Copy->Int2 = Source.Int2;
   Copy->Int3 = Source.Int3;
   Copy->Name = Source.Name;
-  if (Source.PadSizes) {
-    Copy->PadSizes = std::make_unique<std::array<int32_t, 6>>(*Source.PadSizes);
-  }
+  Copy->PadSizes = Source.PadSizes;
   if (Source.Shape) {
     Copy->Shape = std::make_unique<Contour>(*Source.Shape);
   }

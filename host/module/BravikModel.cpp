@@ -82,8 +82,7 @@ Object* CreateIn(std::vector<std::unique_ptr<Object>>& Table, int32_t Id) {
     Obj->Layer = PCBLAYER_MULTI;
     Obj->Hole = 300000;
     Obj->Int2 = 1;
-    Obj->PadSizes = std::make_unique<std::array<int32_t, 6>>();
-    Obj->PadSizes->fill(600000);
+    Obj->PadSizes.fill(600000);
     break;
   case PCBID_VIA:
     Obj->Layer = PCBLAYER_MULTI;

@@ -61,11 +61,11 @@ struct Object {
   int32_t Int3 = 0;  // rooms: keep-out; components: movable; bodies: overall height
   int32_t Flags = 0; // components: auto-position name (1), comment (2), name on (4), comment on (8)
   std::string Name;  // pads: name; texts: text; components: footprint; rules: name
-  std::unique_ptr<std::array<int32_t, 6>> PadSizes; // pads: top, mid, bottom X and Y
-  std::unique_ptr<Contour> Shape;                   // regions: contour; rooms: shape
-  std::vector<Point> Points;                        // bodies: main contour
-  std::vector<PcbApiHandle> Parts;                  // components: parts, texts first
-  PcbApiHandle NameText = 0, CommentText = 0;       // components
+  std::array<int32_t, 6> PadSizes{};          // pads: top, mid and bottom X and Y
+  std::unique_ptr<Contour> Shape;             // regions: contour; rooms: shape
+  std::vector<Point> Points;                  // bodies: main contour
+  std::vector<PcbApiHandle> Parts;            // components: parts, texts first
+  PcbApiHandle NameText = 0, CommentText = 0; // components
 };
 
 enum ComponentFlags : int32_t {

@@ -165,6 +165,20 @@ TEST_F(ApiTest, QueriesReadAndWriteEachKind) {
   PcbApi_QueryTrack(Track, PCBAPI_READ, &Back);
   EXPECT_EQ(Back.X2, Mil(170));
 
+  // A fill's corners moved one at a time, as the provider's SetObjectRect does, past each other.
+  const PcbApiHandle FillHandle = First(PCBID_FILL);
+  const int32_t Corners[4] = {Mil(10), Mil(20), Mil(12), Mil(24)};
+  for (int I = 0; I < 4; ++I) {
+    PcbApi_QueryFill(FillHandle, PCBAPI_READ, &Fill);
+    (I == 0 ? Fill.X1 : I == 1 ? Fill.X2 : I == 2 ? Fill.Y1 : Fill.Y2) = Corners[I];
+    ASSERT_EQ(PcbApi_QueryFill(FillHandle, PCBAPI_WRITE, &Fill), 1);
+  }
+  PcbApi_QueryFill(FillHandle, PCBAPI_READ, &Fill);
+  EXPECT_EQ(Fill.X1, Mil(10));
+  EXPECT_EQ(Fill.X2, Mil(20));
+  EXPECT_EQ(Fill.Y1, Mil(12));
+  EXPECT_EQ(Fill.Y2, Mil(24));
+
   // Designator text, read and rewritten as the provider does.
   PcbApiComponentRec C{};
   PcbApi_QueryComponent(Component("R1"), PCBAPI_READ, &C);

@@ -2,6 +2,8 @@
 // and safe saving.
 #include "HostTestSupport.h"
 
+#include <clocale>
+
 using namespace hosttest;
 
 namespace {
@@ -61,6 +63,21 @@ TEST(MilsText, ConvertsExactlyToHostUnits) {
 }
 
 class DocumentTest : public HostTest {};
+
+TEST_F(DocumentTest, NumbersUseAPointWhateverTheLocale) {
+  const char* Old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string Saved = Old != nullptr ? Old : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr) {
+    GTEST_SKIP() << "no decimal-comma locale (de_DE.UTF-8) on this system";
+  }
+  Open(SmallBoard);
+  const std::string Text = bravik::BoardText();
+  std::setlocale(LC_NUMERIC, Saved.c_str());
+  EXPECT_NE(Text.find("\"x\": 200.5, \"y\": 300, \"rotation\": 30"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\"x\": 165.36"), std::string::npos);
+  EXPECT_NE(Text.find("\"copper\": 1.4"), std::string::npos);
+}
 
 TEST_F(DocumentTest, WrittenFormReadsBackToTheSameBytes) {
   WriteText(Folder / "lib.vpcb", LibraryText);
@@ -125,6 +142,11 @@ TEST_F(DocumentTest, RefusesFaultsNamingTheirPlace) {
       {"{\"format\": \"vpcb\", \"rooms\": [{\"layer\": 1, \"shape\": [[0, 0, 1]]}]}", 1, 60,
        "two coordinates"},
       {"", 1, 1, "syntax error"},
+      {"{\"format\": \"vpcb\", \"components\": [{\"designator\": \"U1\", \"footprint\": \"F\", "
+       "\"x\": 0, \"y\": 0, \"layer\": \"MidLayer1\"}]}",
+       1, 109, "the top layer (1) or the bottom layer (32)"},
+      {"{\"format\": \"vpcb\", \"components\": [{\"layer\": 5}]}", 1, 45,
+       "the top layer (1) or the bottom layer (32)"},
       {"{\"format\": \"vpcb\", \"tracks\": [{\"x1\": 0, \"y1\": 0, \"x2\": 0, \"y2\": 0, "
        "\"width\": 1, \"layer\": 1}",
        1, 91, "syntax error"},

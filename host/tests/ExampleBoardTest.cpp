@@ -25,7 +25,6 @@ protected:
     friend bool operator<(const Part& A, const Part& B) {
       return std::tie(A.Id, A.Layer, A.X, A.Y) < std::tie(B.Id, B.Layer, B.X, B.Y);
     }
-    friend bool operator==(const Part&, const Part&) = default;
   };
   // The parts of a component other than its texts, by kind, layer and bounding-box corner.
   static std::vector<Part> PartsOf(PcbApiHandle Component) {

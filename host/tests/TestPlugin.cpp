@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -94,6 +95,9 @@ PLUGIN_EXPORT uint8_t ExportFileFromPcb(const uint8_t* FileName, const uint8_t*)
   if (Name.empty()) {
     Name = std::string(Rec.FileName);
     Name = Name.substr(0, Name.rfind('.')) + ".brd";
+  }
+  if (Name.find("throw") != std::string::npos) {
+    throw std::runtime_error("no room on the board");
   }
   if (Name.find("nothing") != std::string::npos) {
     return 1; // reports success and writes nothing

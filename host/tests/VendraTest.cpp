@@ -108,6 +108,8 @@ TEST_F(VendraTest, ExportRunsThePluginAndChecksItWroteAFile) {
   const Case Failures[] = {
       {{"export", "board.vpcb", "fail.sum", "--plugin", TEST_PLUGIN}, "the export failed"},
       {{"export", "board.vpcb", "nothing.sum", "--plugin", TEST_PLUGIN}, "wrote no IDF file"},
+      {{"export", "board.vpcb", "throw.sum", "--plugin", TEST_PLUGIN},
+       "the plug-in failed: no room on the board"},
       {{"export", "missing.vpcb", "x.sum", "--plugin", TEST_PLUGIN}, "missing.vpcb: No such file"},
       {{"export", "bad.vpcb", "x.sum", "--plugin", TEST_PLUGIN},
        "bad.vpcb:2:12: field \"tracks\" of the document must be a list"},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <exception>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -196,6 +197,20 @@ struct Plugin {
   }
 };
 
+// Runs a plug-in's entry point; an exception it lets escape is reported as a failure.
+template <class F>
+bool Guarded(F Call) {
+  try {
+    Call();
+    return true;
+  } catch (const std::exception& E) {
+    Failed(std::string("the plug-in failed: ") + E.what());
+  } catch (...) {
+    Failed("the plug-in failed with an exception");
+  }
+  return false;
+}
+
 int RunFormats(const Options& O) {
   const std::vector<std::string> Files =
       O.Plugins.empty() ? vendra::FindPlugins(PluginFolders()) : O.Plugins;
@@ -278,7 +293,11 @@ int RunTranslation(const Options& O) {
     for (const std::string& T : Targets) {
       Before.push_back(WriteTime(T));
     }
-    if (Run(FileArg.data(), Empty.data()) == 0) {
+    uint8_t Result = 0;
+    if (!Guarded([&] { Result = Run(FileArg.data(), Empty.data()); })) {
+      return ExitFailed;
+    }
+    if (Result == 0) {
       return Failed("the export failed");
     }
     for (size_t I = 0; I < Targets.size(); ++I) {
@@ -294,7 +313,11 @@ int RunTranslation(const Options& O) {
   if (Run == nullptr) {
     return Failed(Missing);
   }
-  if (Run(FileArg.data(), Empty.data(), 0) == 0) {
+  uint8_t Result = 0;
+  if (!Guarded([&] { Result = Run(FileArg.data(), Empty.data(), 0); })) {
+    return ExitFailed; // nothing is saved after a failed run
+  }
+  if (Result == 0) {
     return Failed("the import failed");
   }
   if (!bravik::BoardModified()) {
