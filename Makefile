@@ -7,10 +7,14 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan bench fuzz fuzz-replay fuzz-run format demo clean
+.PHONY: deps check-layers configure build test test-locale test-asan bench fuzz fuzz-replay fuzz-run format demo clean
 
 deps:
 	@scripts/install-deps.sh
+
+# No library folder includes or links a layer above it (the order: cmake/QbtLayers.cmake).
+check-layers:
+	cmake -P scripts/check-layers.cmake
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQBT_WERROR=$(WERROR)
@@ -20,6 +24,14 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests once more under a locale with a decimal comma and day-first dates, which files
+# and reports must not follow (scripts/install-deps.sh generates it).
+TEST_LOCALE ?= de_DE.UTF-8
+test-locale: build
+	@locale -a | grep -qix '$(subst .UTF-8,.utf8,$(TEST_LOCALE))' || \
+	  { echo "locale $(TEST_LOCALE) is not installed" >&2; exit 1; }
+	LC_ALL=$(TEST_LOCALE) LANG=$(TEST_LOCALE) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	# The sanitizer build uses clang, so that both compilers build every change.

@@ -1,11 +1,13 @@
 #include "platform/SysUtils.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qbt {
 
@@ -35,22 +37,69 @@ std::string Format(std::string_view Pattern, std::initializer_list<std::string_v
 
 namespace {
 
-// Turns a strftime pattern into the settings' own pattern letters.
-std::string PatternFromStrftime(const char* Fmt, bool FourDigitYear) {
-  std::string Result;
-  for (const char* P = Fmt; *P; ++P) {
-    if (*P != '%' || !P[1]) {
-      Result += *P;
+constexpr int MaxPatternDepth = 4; // %c holds %T, which holds nothing composite
+
+const char* LocaleText(nl_item Item, locale_t L, const char* Default) {
+  const char* Text = nl_langinfo_l(Item, L);
+  return Text && *Text ? Text : Default;
+}
+
+// Appends the settings' pattern letters for the strftime pattern Fmt. The composite conversions
+// expand to their parts (those of the locale where the locale defines them), so that a locale
+// whose time format is "%T" or "%r" still gives a time pattern; a literal letter is quoted, as it
+// would otherwise read as a pattern letter.
+void AppendPattern(std::string& Result, std::string_view Fmt, bool FourDigitYear, locale_t L,
+                   int Depth) {
+  const auto Expand = [&](std::string_view Part) {
+    if (Depth < MaxPatternDepth) {
+      AppendPattern(Result, Part, FourDigitYear, L, Depth + 1);
+    }
+  };
+  for (size_t I = 0; I < Fmt.size(); ++I) {
+    const char C = Fmt[I];
+    if (C != '%') {
+      if (std::isalpha(static_cast<unsigned char>(C))) {
+        (Result += '"') += C;
+        Result += '"';
+      } else {
+        Result += C;
+      }
       continue;
     }
-    ++P;
-    switch (*P) {
+    // glibc's flags and width (%-d, %_H, %02e) and the E and O modifiers change no letter.
+    ++I;
+    while (I < Fmt.size() && std::strchr("-_0^#", Fmt[I]) != nullptr) {
+      ++I;
+    }
+    while (I < Fmt.size() && std::isdigit(static_cast<unsigned char>(Fmt[I]))) {
+      ++I;
+    }
+    if (I < Fmt.size() && (Fmt[I] == 'E' || Fmt[I] == 'O')) {
+      ++I;
+    }
+    if (I >= Fmt.size()) {
+      break;
+    }
+    switch (Fmt[I]) {
     case 'd':
     case 'e':
       Result += "dd";
       break;
+    case 'a':
+      Result += "ddd";
+      break;
+    case 'A':
+      Result += "dddd";
+      break;
     case 'm':
       Result += "mm";
+      break;
+    case 'b':
+    case 'h':
+      Result += "mmm";
+      break;
+    case 'B':
+      Result += "mmmm";
       break;
     case 'y':
       Result += FourDigitYear ? "yyyy" : "yy";
@@ -60,6 +109,8 @@ std::string PatternFromStrftime(const char* Fmt, bool FourDigitYear) {
       break;
     case 'H':
     case 'I':
+    case 'k':
+    case 'l':
       Result += "hh";
       break;
     case 'M':
@@ -69,19 +120,64 @@ std::string PatternFromStrftime(const char* Fmt, bool FourDigitYear) {
       Result += "ss";
       break;
     case 'p':
+    case 'P':
       Result += "ampm";
       break;
-    default:
+    case 'n':
+    case 't':
+      Result += ' ';
+      break;
+    case '%':
+      Result += '%';
+      break;
+    case 'T':
+      Expand("%H:%M:%S");
+      break;
+    case 'R':
+      Expand("%H:%M");
+      break;
+    case 'D':
+      Expand("%m/%d/%y");
+      break;
+    case 'F':
+      Expand("%Y-%m-%d");
+      break;
+    case 'r':
+      Expand(LocaleText(T_FMT_AMPM, L, "%I:%M:%S %p"));
+      break;
+    case 'c':
+      Expand(LocaleText(D_T_FMT, L, "%a %b %e %H:%M:%S %Y"));
+      break;
+    case 'x':
+      Expand(LocaleText(D_FMT, L, "%m/%d/%y"));
+      break;
+    case 'X':
+      Expand(LocaleText(T_FMT, L, "%H:%M:%S"));
+      break;
+    default: // time zone, week and day numbers: nothing the settings can show
       break;
     }
   }
-  return Result;
 }
 
-// The first character of Pattern that is not a pattern letter.
+std::string PatternFromStrftime(std::string_view Fmt, bool FourDigitYear, locale_t L) {
+  std::string Result;
+  AppendPattern(Result, Fmt, FourDigitYear, L, 0);
+  // A dropped conversion at either end leaves a blank there.
+  const size_t First = Result.find_first_not_of(' ');
+  if (First == std::string::npos) {
+    return {};
+  }
+  return Result.substr(First, Result.find_last_not_of(' ') - First + 1);
+}
+
+// The first character of Pattern that is neither a pattern letter nor quoted.
 char SeparatorOf(const std::string& Pattern, char Default) {
+  bool Quoted = false;
   for (char C : Pattern) {
-    if (std::strchr("dmyhnsap ", C) == nullptr) {
+    if (C == '"') {
+      Quoted = !Quoted;
+    } else if (!Quoted && std::strchr("dmyhnsap ", C) == nullptr) {
       return C;
     }
   }
@@ -89,6 +185,18 @@ char SeparatorOf(const std::string& Pattern, char Default) {
 }
 
 } // namespace
+
+std::string PatternFromStrftime(std::string_view Fmt, bool FourDigitYear, const char* Locale) {
+  locale_t L = newlocale(LC_ALL_MASK, Locale, locale_t(0));
+  if (L == locale_t(0)) {
+    L = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  }
+  std::string Result = PatternFromStrftime(Fmt, FourDigitYear, L);
+  if (L != locale_t(0)) {
+    freelocale(L);
+  }
+  return Result;
+}
 
 TFormatSettings FormatSettingsFromLocale(const char* Locale) {
   TFormatSettings S;
@@ -103,18 +211,20 @@ TFormatSettings FormatSettingsFromLocale(const char* Locale) {
   if (Decimal && Decimal[0] && !Decimal[1]) {
     S.DecimalSeparator = Decimal[0];
   }
-  const char* DateFmt = nl_langinfo_l(D_FMT, L);
-  const char* TimeFmt = nl_langinfo_l(T_FMT, L);
-  if (DateFmt && *DateFmt) {
-    S.ShortDateFormat = PatternFromStrftime(DateFmt, false);
-    S.LongDateFormat = PatternFromStrftime(DateFmt, true);
-    S.DateSeparator = SeparatorOf(S.ShortDateFormat, '/');
-  }
-  if (TimeFmt && *TimeFmt) {
-    S.LongTimeFormat = PatternFromStrftime(TimeFmt, false);
-    S.TimeSeparator = SeparatorOf(S.LongTimeFormat, ':');
-    S.ShortTimeFormat = std::string("hh") + S.TimeSeparator + "nn";
-  }
+  // A pattern that gives no letters at all keeps the default.
+  const auto SetPattern = [L](std::string& Target, const char* Fmt, bool FourDigitYear) {
+    if (Fmt && *Fmt) {
+      if (std::string Pattern = PatternFromStrftime(Fmt, FourDigitYear, L); !Pattern.empty()) {
+        Target = std::move(Pattern);
+      }
+    }
+  };
+  SetPattern(S.ShortDateFormat, nl_langinfo_l(D_FMT, L), false);
+  SetPattern(S.LongDateFormat, nl_langinfo_l(D_FMT, L), true);
+  S.DateSeparator = SeparatorOf(S.ShortDateFormat, '/');
+  SetPattern(S.LongTimeFormat, nl_langinfo_l(T_FMT, L), false);
+  S.TimeSeparator = SeparatorOf(S.LongTimeFormat, ':');
+  S.ShortTimeFormat = std::string("hh") + S.TimeSeparator + "nn";
   if (const char* Am = nl_langinfo_l(AM_STR, L)) {
     S.TimeAMString = Am;
   }

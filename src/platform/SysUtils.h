@@ -45,6 +45,11 @@ TFormatSettings& FormatSettings();
 // Reads the settings the C library's locale named Locale gives ("" for the environment's).
 TFormatSettings FormatSettingsFromLocale(const char* Locale);
 
+// The settings' pattern letters for the strftime pattern Fmt; the composite conversions (%T, %R,
+// %D, %F, and the locale's own %r, %c, %x, %X) expand to their parts. %y gives "yyyy" when
+// FourDigitYear is set.
+std::string PatternFromStrftime(std::string_view Fmt, bool FourDigitYear, const char* Locale = "C");
+
 // File attributes. Only read-only is kept by this platform: it is the absence of write bits.
 constexpr uint32_t faReadOnly = 0x01;
 constexpr uint32_t faDirectory = 0x10;

@@ -445,6 +445,13 @@ void WriteTraceLog(std::string_view Message) noexcept {
   }
 }
 
+void WriteTraceLogAtLoad() noexcept {
+  try {
+    WriteTraceLog("------------- Application [" + GetModuleFileName() + "] started -------------");
+  } catch (...) {
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Date and time settings
 
@@ -576,17 +583,5 @@ void SetAllItemsChecked(TCheckListItems& ListBox, bool State) {
     ListBox.SetChecked(I, State);
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Load of the unit: one line in the trace log each time a library holding it is loaded.
-
-namespace {
-struct TTraceLogAtLoad {
-  TTraceLogAtLoad() {
-    WriteTraceLog("------------- Application [" + GetModuleFileName() + "] started -------------");
-  }
-};
-const TTraceLogAtLoad TraceLogAtLoad;
-} // namespace
 
 } // namespace qbt

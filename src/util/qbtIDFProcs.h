@@ -126,6 +126,9 @@ std::string TraceLogFileName();
 void WriteTraceLog(std::string_view Message) noexcept;
 // WriteTraceLog into a file of the caller's choice.
 void WriteTraceLogFile(const std::string& LogFileName, std::string_view Message) noexcept;
+// The one line of a plug-in's load, naming the host program; called by the plug-in's load only,
+// so that other programs linking the utilities leave no trace log.
+void WriteTraceLogAtLoad() noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // Date and time settings

@@ -1,6 +1,7 @@
 // idftool as a script runs it: exit status, standard output and error, and the files it writes.
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -44,6 +45,17 @@ TEST(IdfTool, CheckPrintsTheSummary) {
         "\"notes\":1", "\"route_keepout\":1", "\"electrical\":2", "\"mechanical\":1"}) {
     EXPECT_NE(Json.Out.find(Part), std::string::npos) << Part << " in " << Json.Out;
   }
+}
+
+// The trace log belongs to a plug-in's load: a program that only links the utilities writes none
+// beside itself.
+TEST(IdfTool, WritesNoTraceLog) {
+  test::TempDir Dir;
+  const std::string Tool = Dir.File("idftool");
+  std::filesystem::copy_file(QBT_IDFTOOL, Tool);
+  const int Raw = std::system(("'" + Tool + "' check " + Example + " > /dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(Raw) && WEXITSTATUS(Raw) == 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("idftool_QBT.log")));
 }
 
 TEST(IdfTool, ReadErrorsAndUsage) {

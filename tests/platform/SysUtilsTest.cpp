@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 namespace qbt {
@@ -26,6 +27,67 @@ TEST(FormatSettings, ReadFromTheCLocale) {
   EXPECT_EQ(C.TimeAMString, "AM");
   // An unknown locale falls back to the C library's own.
   EXPECT_EQ(FormatSettingsFromLocale("xx_NOWHERE.UTF-8").DecimalSeparator, '.');
+}
+
+TEST(FormatSettings, StrftimePatternsBecomePatternLetters) {
+  const struct {
+    const char* Strftime;
+    bool FourDigitYear;
+    const char* Pattern;
+  } Cases[] = {
+      {"%d.%m.%Y", false, "dd.mm.yyyy"},
+      {"%m/%d/%y", true, "mm/dd/yyyy"},
+      // Composite conversions expand; %r, %c, %x and %X by the locale's own patterns.
+      {"%T", false, "hh:nn:ss"},
+      {"%R", false, "hh:nn"},
+      {"%D", true, "mm/dd/yyyy"},
+      {"%F", false, "yyyy-mm-dd"},
+      {"%r", false, "hh:nn:ss ampm"},
+      {"%X", false, "hh:nn:ss"},
+      {"%x", false, "mm/dd/yy"},
+      {"%c", false, "ddd mmm dd hh:nn:ss yyyy"},
+      // Flags and modifiers change no letter; a literal letter is quoted; a time zone is dropped.
+      {"%-d.%_m.%EY %OH", false, "dd.mm.yyyy hh"},
+      {"%Hh%M", false, "hh\"h\"nn"},
+      {"%T %Z", false, "hh:nn:ss"},
+      {"%Z", false, ""},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(PatternFromStrftime(C.Strftime, C.FourDigitYear), C.Pattern) << C.Strftime;
+  }
+}
+
+// Rows of locales not installed here are skipped; CI installs de_DE.UTF-8.
+TEST(FormatSettings, ReadFromRealLocales) {
+  const struct {
+    const char* Locale;
+    char Decimal;
+    const char* ShortDate;
+    const char* LongTime;
+    char DateSeparator;
+  } Cases[] = {
+      {"de_DE.UTF-8", ',', "dd.mm.yyyy", "hh:nn:ss", '.'},
+      {"fr_FR.UTF-8", ',', "dd/mm/yyyy", "hh:nn:ss", '/'},
+      {"en_US.UTF-8", '.', "mm/dd/yyyy", "hh:nn:ss ampm", '/'},
+  };
+  int Read = 0;
+  for (const auto& C : Cases) {
+    if (locale_t L = newlocale(LC_ALL_MASK, C.Locale, locale_t(0))) {
+      freelocale(L);
+    } else {
+      continue;
+    }
+    ++Read;
+    const TFormatSettings S = FormatSettingsFromLocale(C.Locale);
+    EXPECT_EQ(S.DecimalSeparator, C.Decimal) << C.Locale;
+    EXPECT_EQ(S.ShortDateFormat, C.ShortDate) << C.Locale;
+    EXPECT_EQ(S.LongTimeFormat, C.LongTime) << C.Locale;
+    EXPECT_EQ(S.DateSeparator, C.DateSeparator) << C.Locale;
+    EXPECT_EQ(S.TimeSeparator, ':') << C.Locale;
+  }
+  if (Read == 0) {
+    GTEST_SKIP() << "none of the locales is installed";
+  }
 }
 
 TEST(FileNames, SplitIntoFolderNameAndExtension) {

@@ -35,7 +35,7 @@ TEST(ScriptedPresenter, AnswersTheExportDialog) {
   ASSERT_TRUE(ExecuteExportDialog(Params));
   EXPECT_EQ(Params.VerNumber, vn20);
   EXPECT_EQ(Params.DisplayUnits, udMM);
-  EXPECT_EQ(Params.ExportParams.Sections.Bits, 0x13E);
+  EXPECT_EQ(Params.ExportParams.Sections.Bits(), 0x13E);
   EXPECT_TRUE(Params.ExportParams.ReplaceDots);
   EXPECT_EQ(Params.ExportParams.BlankString, "-");
 }
@@ -50,7 +50,7 @@ TEST(ScriptedPresenter, AnswersEachShowingOfTheImportDialogInTurn) {
   ASSERT_TRUE(ExecuteImportDialog(Params));
   EXPECT_EQ(Params.ImportParams.OffsetX, 1);
   EXPECT_EQ(Params.ImportParams.OffsetY, 2);
-  EXPECT_EQ(Params.ImportParams.Sections.Bits, 0x7B);
+  EXPECT_EQ(Params.ImportParams.Sections.Bits(), 0x7B);
 
   // The second answer leaves the dialog open on an error: it is cancelled and named.
   CaptureStderr();
@@ -251,7 +251,7 @@ TEST(DefaultsPresenter, ConfirmsEveryFormWithItsCurrentValues) {
   Params.ExportParams.BlankString = "x";
   Params.ImportParams.OffsetX = 3;
   EXPECT_TRUE(ExecuteExportDialog(Params));
-  EXPECT_EQ(Params.ExportParams.Sections.Bits, 319);
+  EXPECT_EQ(Params.ExportParams.Sections.Bits(), 319);
   EXPECT_EQ(Params.ExportParams.BlankString, "x");
   EXPECT_TRUE(ExecuteImportDialog(Params));
   EXPECT_EQ(Params.ImportParams.OffsetX, 3);

@@ -20,7 +20,7 @@ int main(int Argc, char** Argv) {
   const bool Confirmed = ExecuteExportDialog(Params);
   std::printf("export dialog: %s version=%s blank=%s sections=%u\n", Confirmed ? "ok" : "cancelled",
               Params.VerNumber == vn20 ? "2.0" : "3.0", Params.ExportParams.BlankString.c_str(),
-              Params.ExportParams.Sections.Bits);
+              Params.ExportParams.Sections.Bits());
   std::fflush(stdout);
 
   TQBTRef<IQBTProcessDlgManager> Manager = GetProcessDlgManager();

@@ -80,7 +80,7 @@ TEST(ExportForm, OpensWithTheDefaultsAndOkClearsTheSectionsWithoutABox) {
     Form.PressEnter();
   });
   ASSERT_TRUE(ExecuteExportDialog(Params));
-  EXPECT_EQ(Params.ExportParams.Sections.Bits, 319);
+  EXPECT_EQ(Params.ExportParams.Sections.Bits(), 319);
   EXPECT_EQ(Params.VerNumber, vn30);
   EXPECT_EQ(Params.DisplayUnits, udTHOU);
   EXPECT_EQ(Params.ExportParams.DrilledHolesMode, 0);
@@ -106,7 +106,7 @@ TEST(ExportForm, OkStoresEveryChoiceAndCancelNone) {
     const TQBTIDFExportImportParams Defaults;
     const TQBTIDFExportParams& E = Params.ExportParams;
     if (!Confirm) {
-      EXPECT_EQ(E.Sections.Bits, Defaults.ExportParams.Sections.Bits);
+      EXPECT_EQ(E.Sections.Bits(), Defaults.ExportParams.Sections.Bits());
       EXPECT_EQ(Params.VerNumber, vn30);
       EXPECT_EQ(Params.DisplayUnits, udTHOU);
       EXPECT_EQ(E.DrilledHolesMode, 0);
@@ -116,7 +116,7 @@ TEST(ExportForm, OkStoresEveryChoiceAndCancelNone) {
       continue;
     }
     // Bits 0 (board outline), 6, 7 and 8 (placement keep-outs) cleared.
-    EXPECT_EQ(E.Sections.Bits, 0x3E);
+    EXPECT_EQ(E.Sections.Bits(), 0x3E);
     EXPECT_EQ(Params.VerNumber, vn20);
     EXPECT_EQ(Params.DisplayUnits, udMM);
     EXPECT_EQ(E.DrilledHolesMode, 1);
@@ -130,7 +130,7 @@ TEST(ExportForm, ValuesWithoutAnItemOpenWithoutSelectionAndAreStoredAsTheOtherIt
   TQBTIDFExportImportParams Params;
   Params.DisplayUnits = udTNM;
   Params.ExportParams.DrilledHolesMode = 7;
-  Params.ExportParams.Sections = TQBTIDFExportSections{0};
+  Params.ExportParams.Sections = TQBTIDFExportSections::FromBits(0);
   DrivingPresenter Presenter([](TServerDialog& F) {
     auto& Form = dynamic_cast<TQBTIDFExportFrm&>(F);
     EXPECT_EQ(Form.UnitsRadioGroup.ItemIndex, -1);
@@ -141,7 +141,7 @@ TEST(ExportForm, ValuesWithoutAnItemOpenWithoutSelectionAndAreStoredAsTheOtherIt
   EXPECT_EQ(Params.DisplayUnits, udMM);
   EXPECT_EQ(Params.ExportParams.DrilledHolesMode, 1);
   // No section at all is stored as it stands.
-  EXPECT_EQ(Params.ExportParams.Sections.Bits, 0);
+  EXPECT_EQ(Params.ExportParams.Sections.Bits(), 0);
 }
 
 TEST(ExportForm, ClosingByTheFrameCancels) {

@@ -127,7 +127,8 @@ TEST(ImportForm, OpensWithTheParametersAndStoresTheSectionsOnlyWhenConfirmed) {
     TQBTIDFExportImportParams Params;
     Params.DisplayUnits = udMM;
     Params.ImportParams.OffsetX = 1000;
-    Params.ImportParams.Sections = TQBTIDFImportSections{0x41}; // board outline, keep-outs
+    Params.ImportParams.Sections =
+        TQBTIDFImportSections::FromBits(0x41); // board outline, keep-outs
     DrivingPresenter Presenter([&](TServerDialog& F) {
       auto& Form = dynamic_cast<TQBTIDFImportFrm&>(F);
       EXPECT_EQ(Form.XEdit.Text, "25.400mm");
@@ -143,11 +144,11 @@ TEST(ImportForm, OpensWithTheParametersAndStoresTheSectionsOnlyWhenConfirmed) {
     });
     ASSERT_EQ(ExecuteImportDialog(Params), Confirm);
     if (Confirm) {
-      EXPECT_EQ(Params.ImportParams.Sections.Bits, 0x03);
+      EXPECT_EQ(Params.ImportParams.Sections.Bits(), 0x03);
       EXPECT_NEAR(static_cast<double>(Params.ImportParams.OffsetX), static_cast<double>(ThouPerMM),
                   1e-9);
     } else {
-      EXPECT_EQ(Params.ImportParams.Sections.Bits, 0x41);
+      EXPECT_EQ(Params.ImportParams.Sections.Bits(), 0x41);
       EXPECT_EQ(Params.ImportParams.OffsetX, 1000);
     }
   }

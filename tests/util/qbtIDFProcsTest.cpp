@@ -243,11 +243,14 @@ TEST(Backups, MakeBackupReplacesAReadOnlyBackupAndNeverFails) {
 }
 
 TEST(TraceLog, LoadLineAndSilentFailures) {
-  const std::string Log = LoadFileToString(TraceLogFileName());
-  EXPECT_NE(
-      Log.find("------------- Application [" + GetModuleFileName() + "] started -------------\r\n"),
-      std::string::npos);
   EXPECT_EQ(ExtractFileName(TraceLogFileName()), "util_tests_QBT.log");
+  DeleteFile(TraceLogFileName());
+  WriteTraceLogAtLoad(); // two loads of a plug-in: two lines, appended
+  WriteTraceLogAtLoad();
+  const std::string Line =
+      "------------- Application [" + GetModuleFileName() + "] started -------------\r\n";
+  EXPECT_EQ(test::ReadBytes(TraceLogFileName()), Line + Line);
+  DeleteFile(TraceLogFileName());
 
   test::TempDir Dir;
   test::WriteBytes(Dir.File("plain"), "");

@@ -1,0 +1,2 @@
+#include "board/Own.h"
+#include "geometry/Any.h"

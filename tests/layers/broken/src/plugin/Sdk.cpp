@@ -1,0 +1,2 @@
+#include "board/Any.h"
+#include "host/sdk/Any.h"
