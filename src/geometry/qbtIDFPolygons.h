@@ -240,12 +240,15 @@ public:
   TQBTPolygonShape ShapeKind() const;
   bool IsRectangle() const;
   bool IsTrackShape() const;
+  // Two half circles turning the same way alternating with two concentric arcs of opposite
+  // angles, the half circles' chords on radii of the arcs: the outline of an arc with width.
   bool IsArcTrackShape() const;
   // Vertices, the first included, whose Angle IsSameValue Angle.
   int CountPointsWithAngle(long double Angle) const;
   // The first Angle that is exactly none of 0, 180 and -180.
   bool FirstArcAngle(long double& Angle) const;
-  // All 0 unless the outline has the shape.
+  // All 0 unless the outline has the shape. A track's ends come in drawing order of its half
+  // circles; an arc track's centre line runs counter-clockwise (Angle > 0) from start to end.
   TQBTTrackShapeRec GetTrackShape() const;
   TQBTArcTrackShapeRec GetArcTrackShape() const;
   // Vertices 0 and 2 of a rectangle.

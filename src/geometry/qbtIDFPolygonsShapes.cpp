@@ -1,6 +1,7 @@
 // Recognition of rectangle-, track- and arc-track-shaped outlines and reading their parameters.
 #include "geometry/qbtIDFPolygons.h"
 
+#include <cmath>
 #include <vector>
 
 namespace qbt {
@@ -59,6 +60,64 @@ bool HasAngleProfile(const TQBTPolygon& P, long double Angle) {
 
 TQBTPointRec Midpoint(const TQBTSegmentRec& S) {
   return {(S.StartPoint.X + S.EndPoint.X) / 2, (S.StartPoint.Y + S.EndPoint.Y) / 2};
+}
+
+// A deviation from the ideal shape small enough to be rounding: the shared tolerance, or a
+// thousandth of the shape's own size where the tolerance is finer than the numbers written.
+bool IsNegligible(long double Deviation, long double Size) {
+  return IsSameValue(Deviation, 0) || std::fabs(Deviation) <= Size * 1e-3L;
+}
+
+// The outline of an arc with width and round ends: two half circles turning the same way (the
+// caps) alternating with two concentric arcs of opposite angles (the sides), each cap's chord
+// lying on a radius of the sides. The side of positive angle runs from the start cap to the end
+// cap, so the centre line sweeps that angle counter-clockwise from start to end.
+bool ReadArcTrack(const TQBTPolygon& P, TQBTArcTrackShapeRec& Shape) {
+  if (!P.IsClosed() || P.SegmentCount() != 4) {
+    return false;
+  }
+  const std::vector<TQBTPolygonSegment> All = Segments(P);
+  auto IsCap = [](long double A, long double B) {
+    return (IsSameValue(A, 180) && IsSameValue(B, 180)) ||
+           (IsSameValue(A, -180) && IsSameValue(B, -180));
+  };
+  for (size_t First = 0; First < 2; ++First) {
+    const TQBTPolygonSegment& SideA = All[First];
+    const TQBTPolygonSegment& SideB = All[First + 2];
+    if (!IsCap(All[First + 1].Angle, All[(First + 3) % 4].Angle) || SideA.Angle == 0 ||
+        SideB.Angle == 0 || !IsSameValue(SideA.Angle, -SideB.Angle)) {
+      continue;
+    }
+    const size_t Side = SideA.Angle > 0 ? First : First + 2;
+    const TQBTSegmentRec StartCap = All[(Side + 3) % 4].Chord;
+    const TQBTSegmentRec EndCap = All[(Side + 1) % 4].Chord;
+    const TQBTArcRec CentreLine{Midpoint(StartCap), Midpoint(EndCap), All[Side].Angle};
+    const long double HalfWidth = Distance(StartCap.StartPoint, StartCap.EndPoint) / 2;
+    if (HalfWidth == 0 || IsSamePointExact(CentreLine.StartPoint, CentreLine.EndPoint)) {
+      return false;
+    }
+    const TQBTPointRec Centre = ArcCentre(CentreLine).Centre;
+    // Each cap's ends lie on the radius through its centre-line end.
+    for (const TQBTSegmentRec* Cap : {&StartCap, &EndCap}) {
+      const TQBTLineRec Radius = LineThrough(Centre, Midpoint(*Cap));
+      if (!IsValidLine(Radius) ||
+          !IsNegligible(DistanceToLine(Cap->StartPoint, Radius), HalfWidth) ||
+          !IsNegligible(DistanceToLine(Cap->EndPoint, Radius), HalfWidth) ||
+          !IsNegligible(Distance(EndCap.StartPoint, EndCap.EndPoint) / 2 - HalfWidth, HalfWidth)) {
+        return false;
+      }
+    }
+    // Each side keeps its distance from the centre.
+    for (const TQBTPolygonSegment* S : {&SideA, &SideB}) {
+      if (!IsNegligible(Distance(Centre, S->Chord.StartPoint) - Distance(Centre, S->Chord.EndPoint),
+                        HalfWidth)) {
+        return false;
+      }
+    }
+    Shape = {CentreLine.StartPoint, CentreLine.EndPoint, CentreLine.Angle, HalfWidth};
+    return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -125,9 +184,8 @@ bool TQBTPolygon::IsTrackShape() const {
 }
 
 bool TQBTPolygon::IsArcTrackShape() const {
-  long double Angle = 0;
-  return FirstArcAngle(Angle) && IsClosed() && SegmentCount() == 4 &&
-         HasAngleProfile(*this, Angle) && HasParallelChords(*this, Angle);
+  TQBTArcTrackShapeRec Shape;
+  return ReadArcTrack(*this, Shape);
 }
 
 TQBTPolygonShape TQBTPolygon::ShapeKind() const {
@@ -174,12 +232,8 @@ TQBTTrackShapeRec TQBTPolygon::GetTrackShape() const {
 }
 
 TQBTArcTrackShapeRec TQBTPolygon::GetArcTrackShape() const {
-  const TQBTTrackShapeRec Track = GetTrackShape();
-  long double Angle = 0;
-  if (Track.HalfWidth == 0 || !FirstArcAngle(Angle)) {
-    return {};
-  }
-  return {Track.StartPoint, Track.EndPoint, Angle, Track.HalfWidth};
+  TQBTArcTrackShapeRec Shape;
+  return ReadArcTrack(*this, Shape) ? Shape : TQBTArcTrackShapeRec();
 }
 
 } // namespace qbt

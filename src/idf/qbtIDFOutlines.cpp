@@ -12,10 +12,18 @@ bool AddTrackOutline(TQBTIDFPointsList& Points, int32_t Orientation, int32_t Loo
                      long double SideDistance, long double ArcAngle) {
   const TQBTPointRec S{X1, Y1};
   const TQBTPointRec E{X2, Y2};
-  TQBTPointRec S1, S2, E1, E2;
-  if (!OffsetSegment(S, E, SideDistance, S1, S2, E1, E2)) {
+  const long double Length = Distance(S, E);
+  if (Length == 0) {
     return false;
   }
+  // The corners are not rounded: rounded, they would move the centre line that the import
+  // reads back from them by up to half a unit, off the track the outline was made of.
+  const TQBTPointRec Right{(E.Y - S.Y) / Length * SideDistance,
+                           (S.X - E.X) / Length * SideDistance};
+  TQBTPointRec S1{S.X + Right.X, S.Y + Right.Y};
+  TQBTPointRec S2{S.X - Right.X, S.Y - Right.Y};
+  TQBTPointRec E1{E.X + Right.X, E.Y + Right.Y};
+  TQBTPointRec E2{E.X - Right.X, E.Y - Right.Y};
   const long double A = ArcAngle;
   if (A != 0) {
     // A counter-clockwise centre line leaves S turned clockwise from the chord by half its

@@ -25,6 +25,7 @@ TQBTIDFFilePCB::TQBTIDFFilePCB(const std::string& FileName,
                                const TQBTRef<IQBTPCBObjectProvider>& Provider) {
   // The list keeps the provider for as long as the driver lives.
   ObjectList = Provider ? CreatePCBObjectList(Provider) : SharedEmptyList();
+  ApplyToBoard = TQBTRef<TQBTApplyToBoard>(new TQBTApplyToBoard(ObjectList));
 
   TQBTIDFExportImportParams& Params = GetParams();
   if (Provider) {

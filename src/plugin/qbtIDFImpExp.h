@@ -13,10 +13,12 @@
 #include "geometry/qbtIDFPolygons.h"
 #include "idf/qbtIDFModel.h"
 #include "idf/qbtIDFParams.h"
+#include "translate/qbtIDFApplyPCB.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qbt {
@@ -53,6 +55,16 @@ void ReadHostComponentBodies(uint32_t ComponentHandle, std::vector<TQBTComponent
 // ---------------------------------------------------------------------------------------------
 // The driver
 
+// How a placement region matches the board's rooms, in the order the matches are tried
+// (NotSame when none is found).
+enum class TQBTRoomMatch : uint8_t {
+  SameNameAndRect = 0,
+  SameName = 1,
+  SameRect = 2,
+  NotSame = 3,
+  SameNameButNotRoom = 4,
+};
+
 class TQBTIDFFilePCB : public TQBTIDFFile {
 public:
   // Takes the board values the translation needs from Provider and chooses the target file
@@ -65,6 +77,8 @@ public:
   TQBTRef<IQBTPCBObjectList> ObjectList;
   // The board's file name with the extension ".brd".
   std::string BoardFileName;
+  // The changes the import converters collect; freed before the object list.
+  TQBTRef<TQBTApplyToBoard> ApplyToBoard;
   // Where the component export gets bodies from; the host unless replaced.
   TQBTBodyReader BodyReader = ReadHostComponentBodies;
 
@@ -81,6 +95,23 @@ public:
   void ExportDrilledHoles();
   void ExportBoardOutline();
   void ExportComponentPlacements();
+
+  // The import's section converters, run by the driver in this order over the model in
+  // thousandths of an inch: board outline, drilled holes, component placement, placement
+  // keep-outs, placement group areas, placement outlines, routing keep-outs. Each compares the
+  // records with the board's objects, appends changes to ApplyToBoard and logs its warnings
+  // at the place in the file they concern.
+  void ImportBoardOutline();
+  void ImportDrilledHoles();
+  void ImportComponentPlacements();
+  void ImportPlacementKeepouts();
+  void ImportPlacementGroupAreas();
+  void ImportPlacementOutlines();
+  void ImportRoutingKeepouts();
+  // The room a placement region of that group name and outline matches, and its handle (0 for
+  // NotSame).
+  std::pair<TQBTRoomMatch, uint32_t> MatchRoom(const std::string& GroupName,
+                                               TQBTIDFPointsList& Outline);
 };
 
 } // namespace qbt

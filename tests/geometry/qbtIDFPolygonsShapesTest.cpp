@@ -54,11 +54,26 @@ TEST(Shape, KindsOfOutlines) {
       {"track with one round end",
        {{0, -10}, {100, -10}, {100, 10, 180}, {0, 10}, {0, -10}},
        psOther},
-      {"arc track",
-       {{0, -10}, {100, -10, 30}, {100, 10, 180}, {0, 10, 30}, {0, -10, 180}},
+      {"quarter arc track",
+       {{110, 0}, {0, 110, 90}, {0, 90, 180}, {90, 0, -90}, {110, 0, 180}},
+       psArcTrack},
+      {"quarter arc track drawn the other way",
+       {{110, 0}, {90, 0, -180}, {0, 90, 90}, {0, 110, -180}, {110, 0, -90}},
+       psArcTrack},
+      {"half circle arc track",
+       {{-10, 0}, {110, 0, 180}, {90, 0, 180}, {10, 0, -180}, {-10, 0, 180}},
        psArcTrack},
       {"arc track with unequal arcs",
-       {{0, -10}, {100, -10, 30}, {100, 10, 180}, {0, 10, 40}, {0, -10, 180}},
+       {{110, 0}, {0, 110, 90}, {0, 90, 180}, {90, 0, -80}, {110, 0, 180}},
+       psOther},
+      {"arc track whose sides turn the same way",
+       {{110, 0}, {0, 110, 90}, {0, 90, 180}, {90, 0, 90}, {110, 0, 180}},
+       psOther},
+      {"arc track with caps parallel to its chord",
+       {{0, -10}, {100, -10, 30}, {100, 10, 180}, {0, 10, -30}, {0, -10, 180}},
+       psOther},
+      {"arc track whose side crosses from outside to inside",
+       {{110, 0}, {0, 90, 90}, {0, 110, 180}, {90, 0, -90}, {110, 0, 180}},
        psOther},
       {"circle", {{0, 0}, {5, 0, 360}}, psOther},
       {"triangle", {{0, 0}, {10, 0}, {0, 10}, {0, 0}}, psOther},
@@ -103,16 +118,49 @@ TEST(Shape, TrackParameters) {
       Poly({{0, -10}, {100, -10}, {100, 10, 180}, {0, 10}, {0, -10}})->GetTrackShape();
   EXPECT_EQ(None.HalfWidth, 0.0L);
   EXPECT_TRUE(IsSamePointExact(None.StartPoint, {0, 0}));
-  EXPECT_EQ(Track()->GetArcTrackShape().HalfWidth, 0.0L);
 }
 
 TEST(Shape, ArcTrackParameters) {
-  auto A = Poly({{0, -10}, {100, -10, 30}, {100, 10, 180}, {0, 10, 30}, {0, -10, 180}});
-  const TQBTArcTrackShapeRec S = A->GetArcTrackShape();
-  ExpectPoint(S.StartPoint, 100, 0);
-  ExpectPoint(S.EndPoint, 0, 0);
-  EXPECT_EQ(S.Angle, 30.0L);
-  EXPECT_EQ(S.HalfWidth, 10.0L);
+  // The centre line runs counter-clockwise from its start to its end, whichever way round the
+  // outline is drawn and wherever it starts.
+  struct Case {
+    const char* Name;
+    std::initializer_list<V> Outline;
+    TQBTPointRec Start, End;
+    long double Angle;
+  } Cases[] = {
+      {"quarter",
+       {{110, 0}, {0, 110, 90}, {0, 90, 180}, {90, 0, -90}, {110, 0, 180}},
+       {100, 0},
+       {0, 100},
+       90},
+      {"quarter drawn the other way",
+       {{110, 0}, {90, 0, -180}, {0, 90, 90}, {0, 110, -180}, {110, 0, -90}},
+       {100, 0},
+       {0, 100},
+       90},
+      {"quarter started on its inner side",
+       {{0, 90}, {90, 0, -90}, {110, 0, 180}, {0, 110, 90}, {0, 90, 180}},
+       {100, 0},
+       {0, 100},
+       90},
+      {"half circle",
+       {{-10, 0}, {110, 0, 180}, {90, 0, 180}, {10, 0, -180}, {-10, 0, 180}},
+       {0, 0},
+       {100, 0},
+       180},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TQBTPolygon P;
+    Fill(P, C.Outline);
+    const TQBTArcTrackShapeRec S = P.GetArcTrackShape();
+    ExpectPoint(S.StartPoint, C.Start.X, C.Start.Y);
+    ExpectPoint(S.EndPoint, C.End.X, C.End.Y);
+    EXPECT_EQ(S.Angle, C.Angle);
+    EXPECT_EQ(S.HalfWidth, 10.0L);
+  }
+  EXPECT_EQ(Track()->GetArcTrackShape().HalfWidth, 0.0L);
 }
 
 TEST(Shape, AngleCounts) {

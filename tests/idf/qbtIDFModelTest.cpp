@@ -120,6 +120,70 @@ TEST(Outline, StraightTrackOutlineReadsBackAsATrack) {
   EXPECT_EQ(GetRectangle(Rect).EndPoint.Y, 5);
 }
 
+// The comparison and rounding the host provider installs: the same below half a unit, rounding
+// to whole units.
+class HostRules {
+public:
+  HostRules() : FSame(SameValueHook), FRound(RoundHook) {
+    SameValueHook = [](long double A, long double B) { return std::fabs(A - B) < 0.5L; };
+    RoundHook = [](int, long double X) { return std::nearbyint(X); };
+  }
+  ~HostRules() {
+    SameValueHook = FSame;
+    RoundHook = FRound;
+  }
+
+private:
+  TQBTSameValueHook FSame;
+  TQBTRoundHook FRound;
+};
+
+// An outline made for a track or an arc with width reads back as that track or arc: its ends,
+// its counter-clockwise sweep and its side distance, on and off the whole-unit grid.
+TEST(Outline, TrackOutlinesReadBackAsTheirTracks) {
+  const TQBTPointRec Ends[][2] = {{{0, 0}, {100, 0}},
+                                  {{12.345L, -7.5L}, {250.25L, 80.125L}},
+                                  {{1000.5L, 2000.5L}, {1000.5L, 1900.5L}}};
+  const long double Arcs[] = {0, 0.5L, 30, 90, 135, 179.9L, 180, 200, 270, 359};
+  for (bool Host : {false, true}) {
+    std::unique_ptr<HostRules> Rules(Host ? new HostRules() : nullptr);
+    for (const auto& End : Ends) {
+      for (long double Arc : Arcs) {
+        for (int32_t Orientation : {0, 1}) {
+          SCOPED_TRACE(testing::Message() << "host " << Host << " from (" << double(End[0].X) << ","
+                                          << double(End[0].Y) << ") arc " << double(Arc)
+                                          << " orientation " << Orientation);
+          TQBTIDFPointsList L;
+          ASSERT_TRUE(AddTrackOutline(L, Orientation, 0, End[0].X, End[0].Y, End[1].X, End[1].Y,
+                                      7.5L, Arc));
+          TQBTPointRec Start, Finish;
+          long double HalfWidth = 0;
+          if (Arc == 0) {
+            ASSERT_EQ(ShapeKind(L), psTrack);
+            const TQBTTrackShapeRec T = GetTrackShape(L);
+            Start = T.StartPoint;
+            Finish = T.EndPoint;
+            HalfWidth = T.HalfWidth;
+            if (Distance(Start, End[0]) > Distance(Finish, End[0])) {
+              std::swap(Start, Finish); // a track's ends come in either order
+            }
+          } else {
+            ASSERT_EQ(ShapeKind(L), psArcTrack);
+            const TQBTArcTrackShapeRec A = GetArcTrackShape(L);
+            Start = A.StartPoint;
+            Finish = A.EndPoint;
+            HalfWidth = A.HalfWidth;
+            EXPECT_NEAR(double(A.Angle), double(Arc), 1e-9);
+          }
+          EXPECT_NEAR(double(Distance(Start, End[0])), 0, 1e-9);
+          EXPECT_NEAR(double(Distance(Finish, End[1])), 0, 1e-9);
+          EXPECT_NEAR(double(HalfWidth), 7.5, 1e-9);
+        }
+      }
+    }
+  }
+}
+
 TEST(Outline, TrackWithoutLengthAddsNothing) {
   TQBTIDFPointsList L;
   EXPECT_FALSE(AddTrackOutline(L, 0, 0, 5, 5, 5, 5, 10, 90));
