@@ -197,23 +197,67 @@ bool PrepareOutline(const TQBTIDFFile& File, TQBTIDFPointsList& Points, bool Cir
   return true;
 }
 
-// The board's keep-outs of Kind that lie on Layer, or on a layer the export writes with the
-// same routing layers as the keep-out's.
-std::vector<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind,
-                                         uint8_t Layer, TQBTIDFRouteLayers Layers) {
+// Board objects sorted by one coordinate, so that a record is compared only with the objects
+// near it: the system's comparisons never hold values a unit or more apart as the same.
+template <class T>
+class TNearX {
+public:
+  void Add(long double X, T Item) { FItems.emplace_back(X, std::move(Item)); }
+  void Sort() {
+    std::sort(FItems.begin(), FItems.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+  }
+  // Whether Match holds for an object whose coordinate lies within a unit of X.
+  template <class TMatch>
+  bool Any(long double X, TMatch&& Match) const {
+    auto It = std::lower_bound(FItems.begin(), FItems.end(), X - 1,
+                               [](const auto& Item, long double V) { return Item.first < V; });
+    for (; It != FItems.end() && It->first <= X + 1; ++It) {
+      if (Match(It->second)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  std::vector<std::pair<long double, T>> FItems;
+};
+
+long double MinX(const TQBTPointRec& A, const TQBTPointRec& B) {
+  return std::min(A.X, B.X);
+}
+
+long double MinX(const TQBTIDFPointsList& Points) {
+  long double X = Points.Count() > 0 ? Points.PointItems(0)->X : 0;
+  for (int I = 1; I < Points.Count(); ++I) {
+    X = std::min(X, Points.PointItems(I)->X);
+  }
+  return X;
+}
+
+// The board's keep-outs of Kind, read once for all the keep-outs of a file, by their leftmost
+// end (an arc by its start).
+TNearX<TQBTPCBObjectRec> KeepOutsOf(IQBTPCBObjectList& Objects, TQBTPCBObjectKind Kind) {
   TQBTPCBObjectRec Key;
   Key.Kind = Kind;
   Key.IsKeepOut = true;
   const TQBTRef<IQBTPCBObjectList> Found = Objects.Filter(Key, {pfIsKeepOut, pfKind});
-  std::vector<TQBTPCBObjectRec> Result;
+  TNearX<TQBTPCBObjectRec> Result;
   for (int32_t I = 0; I < Found->GetCount(); ++I) {
     TQBTPCBObjectRec Rec = Found->GetItem(I)->GetRec();
-    if (Rec.Layer == Layer || RouteLayersOfLayer(Rec.Layer) == Layers) {
-      Rec.BoundingPolygon = nullptr; // only the geometry is kept
-      Result.push_back(std::move(Rec));
-    }
+    Rec.BoundingPolygon = nullptr; // only the geometry is compared
+    const long double X = Kind == okArc ? Rec.StartPoint.X : MinX(Rec.StartPoint, Rec.EndPoint);
+    Result.Add(X, std::move(Rec));
   }
+  Result.Sort();
   return Result;
+}
+
+// Whether an existing keep-out on ExistingLayer protects what a keep-out of the file's Layers
+// (host layer Layer) does: the same layer, or one the export writes with the same layers.
+bool OnSameLayers(uint8_t ExistingLayer, uint8_t Layer, TQBTIDFRouteLayers Layers) {
+  return ExistingLayer == Layer || RouteLayersOfLayer(ExistingLayer) == Layers;
 }
 
 } // namespace
@@ -233,7 +277,13 @@ void TQBTIDFFilePCB::ImportBoardOutline() {
 void TQBTIDFFilePCB::ImportDrilledHoles() {
   TQBTPCBObjectRec PadKey;
   PadKey.Kind = okPad;
-  const TQBTRef<IQBTPCBObjectList> FreePads = ObjectList->Filter(PadKey, {pfKind, pfComponent});
+  const TQBTRef<IQBTPCBObjectList> FreePadList = ObjectList->Filter(PadKey, {pfKind, pfComponent});
+  TNearX<std::pair<TQBTPointRec, long double>> FreePads; // position and hole size
+  for (int32_t I = 0; I < FreePadList->GetCount(); ++I) {
+    const TQBTRef<IQBTPCBObject> Pad = FreePadList->GetItem(I);
+    FreePads.Add(Pad->GetStartPoint().X, {Pad->GetStartPoint(), Pad->GetHoleSize()});
+  }
+  FreePads.Sort();
   const TQBTIDFDrilledHole* FirstIgnored = nullptr;
   for (int I = 0; I < BoardFile.DrilledHoles.Count(); ++I) {
     const TQBTIDFDrilledHole& Hole = *BoardFile.DrilledHoles.Items(I);
@@ -242,13 +292,9 @@ void TQBTIDFFilePCB::ImportDrilledHoles() {
       continue;
     }
     const TQBTPointRec At{Hole.X, Hole.Y};
-    bool Exists = false;
-    for (int32_t J = 0; J < FreePads->GetCount() && !Exists; ++J) {
-      const TQBTRef<IQBTPCBObject> Pad = FreePads->GetItem(J);
-      Exists =
-          IsSamePoint(Pad->GetStartPoint(), At) && IsSameValue(Pad->GetHoleSize(), Hole.Diameter);
-    }
-    if (Exists) {
+    if (FreePads.Any(At.X, [&](const auto& Pad) {
+          return IsSamePoint(Pad.first, At) && IsSameValue(Pad.second, Hole.Diameter);
+        })) {
       continue;
     }
     TQBTPCBObjectRec Rec;
@@ -298,21 +344,26 @@ void TQBTIDFFilePCB::ImportPlacementKeepouts() {
   Key.Kind = okRule;
   Key.RuleKind = RoomRuleKind;
   Key.IsKeepOut = true;
-  const TQBTRef<IQBTPCBObjectList> Rooms =
+  const TQBTRef<IQBTPCBObjectList> RoomList =
       ObjectList->Filter(Key, {pfIsKeepOut, pfKind, pfRuleKind});
+  TNearX<TQBTRef<IQBTPCBObject>> Rooms; // by the leftmost point of their shape
+  for (int32_t I = 0; I < RoomList->GetCount(); ++I) {
+    TQBTRef<IQBTPCBObject> Room = RoomList->GetItem(I);
+    if (const TQBTIDFPointsList* Shape = Room->GetBoundingPolygon()) {
+      Rooms.Add(MinX(*Shape), std::move(Room));
+    }
+  }
+  Rooms.Sort();
   for (int I = 0; I < BoardFile.PlaceKeepOuts.Count(); ++I) {
     TQBTIDFPlaceKeepOut& KeepOut = *BoardFile.PlaceKeepOuts.Items(I);
     PrepareOutline(*this, KeepOut.Points, true);
-    bool Exists = false;
-    for (int32_t J = 0; J < Rooms->GetCount() && !Exists; ++J) {
-      const TQBTRef<IQBTPCBObject> Room = Rooms->GetItem(J);
-      const uint8_t RoomLayer = Room->GetLayer();
-      Exists = (RoomLayer == LayerOfSide(KeepOut.Side) || SideOfLayer(RoomLayer) == KeepOut.Side) &&
-               IsSameBoundingPolygon(Room->GetBoundingPolygon(), &KeepOut.Points);
-    }
-    if (!Exists) {
-      ApplyToBoard->AddRoomChange(PlacementKeepOutName, &KeepOut.Points, LayerOfSide(KeepOut.Side),
-                                  true);
+    const uint8_t Layer = LayerOfSide(KeepOut.Side);
+    if (!Rooms.Any(MinX(KeepOut.Points), [&](const TQBTRef<IQBTPCBObject>& Room) {
+          const uint8_t RoomLayer = Room->GetLayer();
+          return (RoomLayer == Layer || SideOfLayer(RoomLayer) == KeepOut.Side) &&
+                 IsSameBoundingPolygon(Room->GetBoundingPolygon(), &KeepOut.Points);
+        })) {
+      ApplyToBoard->AddRoomChange(PlacementKeepOutName, &KeepOut.Points, Layer, true);
     }
   }
 }
@@ -375,6 +426,12 @@ void TQBTIDFFilePCB::ImportPlacementOutlines() {
 }
 
 void TQBTIDFFilePCB::ImportRoutingKeepouts() {
+  if (BoardFile.RouteKeepOuts.Count() == 0) {
+    return;
+  }
+  const TNearX<TQBTPCBObjectRec> Tracks = KeepOutsOf(*ObjectList, okTrack);
+  const TNearX<TQBTPCBObjectRec> Arcs = KeepOutsOf(*ObjectList, okArc);
+  const TNearX<TQBTPCBObjectRec> Fills = KeepOutsOf(*ObjectList, okFill);
   for (int I = 0; I < BoardFile.RouteKeepOuts.Count(); ++I) {
     TQBTIDFRouteKeepOut& KeepOut = *BoardFile.RouteKeepOuts.Items(I);
     const uint8_t Layer = LayerOfRouteLayers(KeepOut.Layers);
@@ -393,10 +450,9 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         break;
       }
       const TQBTSegmentRec Ends{Track.StartPoint, Track.EndPoint};
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okTrack, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
-            return IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
+      if (!Tracks.Any(MinX(Ends.StartPoint, Ends.EndPoint), [&](const TQBTPCBObjectRec& R) {
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSameSegment({R.StartPoint, R.EndPoint}, Ends) &&
                    IsSameValue(R.Width, Track.HalfWidth);
           })) {
         ApplyToBoard->AddTrackChange(Track.StartPoint, Track.EndPoint, Track.HalfWidth, Layer,
@@ -407,11 +463,10 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
     case psRectangle: {
       const TQBTSegmentRec Corners = GetRectangle(KeepOut.Points);
       const TQBTRectRec Rect = Normalized({Corners.StartPoint, Corners.EndPoint});
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okFill, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
+      if (!Fills.Any(Rect.First.X, [&](const TQBTPCBObjectRec& R) {
             const TQBTRectRec Other = Normalized({R.StartPoint, R.EndPoint});
-            return IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSamePoint(Other.First, Rect.First) && IsSamePoint(Other.Second, Rect.Second);
           })) {
         ApplyToBoard->AddFillChange({Corners.StartPoint, Corners.EndPoint}, true, Layer);
       }
@@ -423,10 +478,9 @@ void TQBTIDFFilePCB::ImportRoutingKeepouts() {
         WarnAt(*this, KeepOut.Points, KeepOutWidthWarning);
         break;
       }
-      const std::vector<TQBTPCBObjectRec> Existing =
-          KeepOutsOf(*ObjectList, okArc, Layer, KeepOut.Layers);
-      if (std::none_of(Existing.begin(), Existing.end(), [&](const TQBTPCBObjectRec& R) {
-            return IsSamePoint(R.StartPoint, Arc.StartPoint) &&
+      if (!Arcs.Any(Arc.StartPoint.X, [&](const TQBTPCBObjectRec& R) {
+            return OnSameLayers(R.Layer, Layer, KeepOut.Layers) &&
+                   IsSamePoint(R.StartPoint, Arc.StartPoint) &&
                    IsSamePoint(R.EndPoint, Arc.EndPoint) && IsSameValue(R.Angle, Arc.Angle) &&
                    IsSameValue(R.Width, Arc.HalfWidth);
           })) {

@@ -394,8 +394,8 @@ TEST_F(ExportTest, PlacementRecordsCarryPositionSideRotationAndStatus) {
     const uint32_t H =
         Board->AddComponent("U" + std::to_string(N), "SO8", Pt(10 * N, 20), C.Angle, C.Layer);
     Board->Object(H).Rec.BoundingRect = {Pt(10 * N - 1, 19), Pt(10 * N + 1, 21)};
-    Board->Object(H).Rec.Placement = 1;
   }
+  Board->UnplacedComponents = true; // the board's flag decides the status components read with
   Run();
   N = 0;
   for (const Case& C : Cases) {
