@@ -56,7 +56,12 @@ public:
     }
     FItem = FManager->StartProcess(ProcessID, "");
     if (!CaptionFirst) {
-      FManager->SetCaption(Caption);
+      try {
+        FManager->SetCaption(Caption);
+      } catch (...) {
+        FManager->EndProcess(FItem);
+        throw;
+      }
     }
   }
   ~TProgressRun() {
