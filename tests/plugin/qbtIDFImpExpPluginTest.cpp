@@ -314,6 +314,21 @@ TEST_F(PluginRunTest, ASyntaxErrorIsReportedWithItsPlace) {
   EXPECT_TRUE(std::regex_search(Report, LoadError)) << Report;
 }
 
+// With no section chosen nothing is compared: the user is told so, and the report follows.
+TEST_F(PluginRunTest, AnImportOfNoSectionsSaysSoAndReports) {
+  ExportExample();
+  fs::remove(Path("IDFReport_x.xml"));
+  Answers(R"({"forms": {"QBTIDFImportFrm": {"check": {"DrilledHolesCheck": false,
+      "BoardOutlineCheck": false, "PlacementCheck": false, "PLacementGroupAreaCheck": false,
+      "PlacementKeepoutCheck": false, "PlacementOutlineCheck": false,
+      "RoutingKeepOutCheck": false}}}, "messages": [{"answer": "OK"}]})");
+  const Outcome O = Vendra({"import", "empty.vpcb", "x.emn"});
+  EXPECT_NE(O.Out.find("The board is unchanged."), std::string::npos) << O.Out << O.Err;
+  EXPECT_NE(O.Err.find("File does not contain any information to import."), std::string::npos)
+      << O.Err;
+  EXPECT_TRUE(fs::exists(Path("IDFReport_x.xml")));
+}
+
 // Each dialog and each progress cancelled, with its effect on files, board and report.
 TEST_F(PluginRunTest, CancellingEachDialogAndProgress) {
   ExportExample();
