@@ -12,16 +12,6 @@ namespace bravik {
 
 namespace {
 
-void CopyText(char* Target, size_t Size, const std::string& Source) {
-  const size_t N = std::min(Size - 1, Source.size());
-  std::memcpy(Target, Source.data(), N);
-  Target[N] = '\0';
-}
-
-std::string TextOf(const char* Source, size_t Size) {
-  return std::string(Source, strnlen(Source, Size));
-}
-
 bool ValidLayer(int32_t Layer) {
   return Layer >= 0 && Layer <= PCBLAYER_LAST;
 }
@@ -117,13 +107,7 @@ const Footprint* FindFootprint(Board& B, const std::string& Name) {
   LoadLibraries(B);
   for (const Library& Lib : B.Libraries) {
     for (const Footprint& F : Lib.Footprints) {
-      if (F.Name.size() == Name.size() &&
-          std::equal(F.Name.begin(), F.Name.end(), Name.begin(), [](char A, char Z) {
-            const auto L = [](char C) {
-              return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-            };
-            return L(A) == L(Z);
-          })) {
+      if (SameText(F.Name, Name)) {
         return &F;
       }
     }
@@ -203,13 +187,12 @@ BRAVIK_EXPORT PcbApiHandle PcbApi_CreateIterator(PcbApiHandle Container, uint32_
   return H.NewIterator(H.Collect(Container, ObjectSet, Layer));
 }
 
-BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
+BRAVIK_EXPORT PcbApiHandle PcbApi_GetNextObject(PcbApiHandle Handle) {
   Host& H = Host::Get();
   Iterator* It = H.FindIterator(Handle);
   if (It == nullptr) {
     return 0;
   }
-  It->Next = 0;
   // Objects destroyed since the iterator was made are passed over.
   while (It->Next < It->Items.size()) {
     const PcbApiHandle Item = It->Items[It->Next++];
@@ -220,19 +203,11 @@ BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
   return 0;
 }
 
-BRAVIK_EXPORT PcbApiHandle PcbApi_GetNextObject(PcbApiHandle Handle) {
-  Host& H = Host::Get();
-  Iterator* It = H.FindIterator(Handle);
-  if (It == nullptr) {
-    return 0;
+BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
+  if (Iterator* It = Host::Get().FindIterator(Handle)) {
+    It->Next = 0;
   }
-  while (It->Next < It->Items.size()) {
-    const PcbApiHandle Item = It->Items[It->Next++];
-    if (H.Find(Item) != nullptr) {
-      return Item;
-    }
-  }
-  return 0;
+  return PcbApi_GetNextObject(Handle);
 }
 
 BRAVIK_EXPORT int32_t PcbApi_DestroyIterator(PcbApiHandle Handle) {

@@ -134,6 +134,22 @@ Key FindKey(std::string_view Name) {
   return Table.Find(Name);
 }
 
+// The lists of objects by field, in written order: the kind of their objects and whether the
+// board or a component (or a footprint) holds such a list.
+struct ObjectList {
+  Key K;
+  int32_t Id;
+  bool OnBoard;
+  bool InComponent;
+};
+
+constexpr ObjectList ObjectLists[] = {
+    {kBodies, PCBID_BODY, false, true}, {kPads, PCBID_PAD, true, true},
+    {kVias, PCBID_VIA, true, false},    {kTracks, PCBID_TRACK, true, true},
+    {kArcs, PCBID_ARC, true, true},     {kFills, PCBID_FILL, true, true},
+    {kTexts, PCBID_TEXT, true, true},   {kRegions, PCBID_REGION, true, true},
+    {kRooms, PCBID_RULE, true, false}};
+
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
@@ -337,15 +353,6 @@ void AppendString(std::string& Out, std::string_view Text) {
   Out += '"';
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           const auto L = [](char C) {
-             return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-           };
-           return L(X) == L(Y);
-         });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -540,14 +547,7 @@ private:
     FLookahead = 0;
     return Ok;
   }
-  bool Fail(const std::string& Message) {
-    if (!FFailed) {
-      FFailed = true;
-      FMessage = Message;
-      FErrorOffset = Offset();
-    }
-    return false;
-  }
+  bool Fail(const std::string& Message) { return FailAt(Offset(), Message); }
   bool FailAt(size_t Offset, const std::string& Message) {
     if (!FFailed) {
       FFailed = true;
@@ -828,45 +828,16 @@ bool Reader::ChildOfObject(State& S, bool IsArray) {
       return List(Frame::ComponentList);
     case kFootprints:
       return List(Frame::FootprintList);
-    case kPads:
-      return List(Frame::PrimList, PCBID_PAD);
-    case kVias:
-      return List(Frame::PrimList, PCBID_VIA);
-    case kTracks:
-      return List(Frame::PrimList, PCBID_TRACK);
-    case kArcs:
-      return List(Frame::PrimList, PCBID_ARC);
-    case kFills:
-      return List(Frame::PrimList, PCBID_FILL);
-    case kTexts:
-      return List(Frame::PrimList, PCBID_TEXT);
-    case kRegions:
-      return List(Frame::PrimList, PCBID_REGION);
-    case kRooms:
-      return List(Frame::PrimList, PCBID_RULE);
     default:
       break;
     }
-    break;
+    [[fallthrough]]; // the board's lists of objects
   case Frame::Component:
   case Frame::Footprint:
-    switch (K) {
-    case kBodies:
-      return List(Frame::PrimList, PCBID_BODY);
-    case kPads:
-      return List(Frame::PrimList, PCBID_PAD);
-    case kTracks:
-      return List(Frame::PrimList, PCBID_TRACK);
-    case kArcs:
-      return List(Frame::PrimList, PCBID_ARC);
-    case kFills:
-      return List(Frame::PrimList, PCBID_FILL);
-    case kTexts:
-      return List(Frame::PrimList, PCBID_TEXT);
-    case kRegions:
-      return List(Frame::PrimList, PCBID_REGION);
-    default:
-      break;
+    for (const ObjectList& L : ObjectLists) {
+      if (L.K == K && (S.F == Frame::Root ? L.OnBoard : L.InComponent)) {
+        return List(Frame::PrimList, L.Id);
+      }
     }
     break;
   case Frame::Prim:
@@ -1633,6 +1604,12 @@ bool Reader::Finish(State& S) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// A board cut-out written among the cut-outs rather than as a region.
+bool IsPlainCutout(const Object& O) {
+  return O.Id == PCBID_REGION && O.Component == 0 && O.Int1 == PCBREGION_BOARD_CUTOUT &&
+         O.Layer == PCBLAYER_TOP && !O.KeepOut && !O.Selected && !O.Locked;
+}
+
 class Writer {
 public:
   Writer(Host& H, std::string& Out) : FHost(H), FOut(Out) {}
@@ -1678,6 +1655,14 @@ private:
     FFirst = true;
   }
   void Close() { FOut += '}'; }
+  // Two lengths as a list: a point or a pad size.
+  void Pair(int32_t A, int32_t B) {
+    FOut += '[';
+    AppendCoord(FOut, A);
+    FOut += ", ";
+    AppendCoord(FOut, B);
+    FOut += ']';
+  }
   void CommonFlags(const Object& O) {
     if (O.KeepOut) {
       Flag("keepOut", true);
@@ -1762,11 +1747,7 @@ void Writer::Prim(const Object& O) {
     const auto& S = O.PadSizes;
     if (S[0] == S[2] && S[0] == S[4] && S[1] == S[3] && S[1] == S[5]) {
       Field("size");
-      FOut += '[';
-      AppendCoord(FOut, S[0]);
-      FOut += ", ";
-      AppendCoord(FOut, S[1]);
-      FOut += ']';
+      Pair(S[0], S[1]);
     } else {
       Field("sizes");
       FOut += '[';
@@ -1826,11 +1807,8 @@ void Writer::Prim(const Object& O) {
     Field("contour");
     FOut += '[';
     for (size_t I = 0; I < O.Points.size(); ++I) {
-      FOut += I == 0 ? "[" : ", [";
-      AppendCoord(FOut, O.Points[I].X);
-      FOut += ", ";
-      AppendCoord(FOut, O.Points[I].Y);
-      FOut += ']';
+      FOut += I == 0 ? "" : ", ";
+      Pair(O.Points[I].X, O.Points[I].Y);
     }
     FOut += ']';
     break;
@@ -1845,11 +1823,8 @@ void Writer::Prim(const Object& O) {
     FOut += '[';
     for (int32_t I = 0; I < O.Shape->Count(); ++I) {
       const PcbApiSegment& S = O.Shape->Segments[static_cast<size_t>(I)];
-      FOut += I == 0 ? "[" : ", [";
-      AppendCoord(FOut, S.X);
-      FOut += ", ";
-      AppendCoord(FOut, S.Y);
-      FOut += ']';
+      FOut += I == 0 ? "" : ", ";
+      Pair(S.X, S.Y);
     }
     FOut += ']';
     break;
@@ -1871,9 +1846,8 @@ void Writer::List(const char* Name, const std::vector<PcbApiHandle>& Handles, in
     if (Id == PCBID_RULE && O->Int1 != PCBRULE_ROOM) {
       continue;
     }
-    if (Id == PCBID_REGION && O->Component == 0 && O->Int1 == PCBREGION_BOARD_CUTOUT &&
-        O->Layer == PCBLAYER_TOP && !O->KeepOut && !O->Selected && !O->Locked) {
-      continue; // written among the cut-outs
+    if (IsPlainCutout(*O)) {
+      continue;
     }
     if (!Any) {
       FOut += FirstField ? "" : ",";
@@ -1905,8 +1879,7 @@ void Writer::List(const char* Name, const std::vector<PcbApiHandle>& Handles, in
 void Writer::Component(const Object& C) {
   const Object* NameText = FHost.Find(C.NameText);
   const Object* CommentText = FHost.Find(C.CommentText);
-  FOut += "{";
-  FFirst = true;
+  Open();
   Text("designator", NameText != nullptr ? NameText->Name : std::string());
   Text("comment", CommentText != nullptr ? CommentText->Name : std::string());
   Text("footprint", C.Name);
@@ -1925,12 +1898,11 @@ void Writer::Component(const Object& C) {
     Flag("locked", true);
   }
   bool FirstField = false;
-  static constexpr std::pair<const char*, int32_t> Lists[] = {
-      {"bodies", PCBID_BODY}, {"pads", PCBID_PAD},   {"tracks", PCBID_TRACK},  {"arcs", PCBID_ARC},
-      {"fills", PCBID_FILL},  {"texts", PCBID_TEXT}, {"regions", PCBID_REGION}};
   const size_t Before = FOut.size();
-  for (const auto& [Name, Id] : Lists) {
-    List(Name, C.Parts, Id, "      ", FirstField);
+  for (const ObjectList& L : ObjectLists) {
+    if (L.InComponent) {
+      List(KeyNames[L.K], C.Parts, L.Id, "      ", FirstField);
+    }
   }
   if (FOut.size() != Before) {
     FOut += "\n    ";
@@ -1990,8 +1962,7 @@ void Writer::Board(const bravik::Board& B) {
   bool AnyCutout = false;
   for (PcbApiHandle H : Live) {
     const Object& O = *FHost.Find(H);
-    if (O.Id == PCBID_REGION && O.Int1 == PCBREGION_BOARD_CUTOUT && O.Layer == PCBLAYER_TOP &&
-        !O.KeepOut && !O.Selected && !O.Locked) {
+    if (IsPlainCutout(O)) {
       FOut += AnyCutout ? ",\n    " : ",\n  \"cutouts\": [\n    ";
       AnyCutout = true;
       Segments(*O.Shape);
@@ -2001,12 +1972,11 @@ void Writer::Board(const bravik::Board& B) {
     FOut += "\n  ]";
   }
   bool FirstField = false;
-  static constexpr std::pair<const char*, int32_t> Lists[] = {
-      {"components", PCBID_COMPONENT}, {"pads", PCBID_PAD},       {"vias", PCBID_VIA},
-      {"tracks", PCBID_TRACK},         {"arcs", PCBID_ARC},       {"fills", PCBID_FILL},
-      {"texts", PCBID_TEXT},           {"regions", PCBID_REGION}, {"rooms", PCBID_RULE}};
-  for (const auto& [Name, Id] : Lists) {
-    List(Name, Live, Id, "  ", FirstField);
+  List("components", Live, PCBID_COMPONENT, "  ", FirstField);
+  for (const ObjectList& L : ObjectLists) {
+    if (L.OnBoard) {
+      List(KeyNames[L.K], Live, L.Id, "  ", FirstField);
+    }
   }
   FOut += "\n}\n";
 }
