@@ -4,6 +4,7 @@
 #include "BravikModel.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -312,6 +313,29 @@ std::span<const ObjectField> FieldsOf(int32_t Id) {
   default:
     return {};
   }
+}
+
+// The field of the kind Id named K, or nullptr; looked up in a table made on first use, as the
+// reader asks for every value.
+const ObjectField* FindField(int32_t Id, Key K) {
+  using Row = std::array<int8_t, kKeyCount>;
+  static const std::array<Row, PCBID_RULE + 1> Index = [] {
+    std::array<Row, PCBID_RULE + 1> T;
+    for (int32_t Kind = 0; Kind <= PCBID_RULE; ++Kind) {
+      Row& R = T[static_cast<size_t>(Kind)];
+      R.fill(-1);
+      const std::span<const ObjectField> Fields = FieldsOf(Kind);
+      for (size_t I = 0; I < Fields.size(); ++I) {
+        R[Fields[I].K] = static_cast<int8_t>(I);
+      }
+    }
+    return T;
+  }();
+  if (Id < 0 || Id > PCBID_RULE) {
+    return nullptr;
+  }
+  const int8_t I = Index[static_cast<size_t>(Id)][K];
+  return I < 0 ? nullptr : &FieldsOf(Id)[static_cast<size_t>(I)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1406,12 +1430,8 @@ bool Reader::ObjectValue(State& S, const Value& V) {
     default:
       break;
     }
-    for (const ObjectField& F : FieldsOf(O.Id)) {
-      if (F.K == K && !IsList(F.Kind)) {
-        return FieldValue(S, V, O, F);
-      }
-    }
-    return Bad();
+    const ObjectField* F = FindField(O.Id, K);
+    return F != nullptr && !IsList(F->Kind) ? FieldValue(S, V, O, *F) : Bad();
   }
   default:
     return Bad();

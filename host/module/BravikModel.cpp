@@ -300,13 +300,4 @@ std::string TextOf(const char* Source, size_t Size) {
   return std::string(Source, strnlen(Source, Size));
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           const auto L = [](char C) {
-             return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-           };
-           return L(X) == L(Y);
-         });
-}
-
 } // namespace bravik
