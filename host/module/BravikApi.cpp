@@ -12,16 +12,6 @@ namespace bravik {
 
 namespace {
 
-void CopyText(char* Target, size_t Size, const std::string& Source) {
-  const size_t N = std::min(Size - 1, Source.size());
-  std::memcpy(Target, Source.data(), N);
-  Target[N] = '\0';
-}
-
-std::string TextOf(const char* Source, size_t Size) {
-  return std::string(Source, strnlen(Source, Size));
-}
-
 bool ValidLayer(int32_t Layer) {
   return Layer >= 0 && Layer <= PCBLAYER_LAST;
 }
@@ -78,6 +68,98 @@ int32_t Query(PcbApiHandle Handle, int32_t Mode, TRec* Rec, int32_t Id, TRead Re
   return 1;
 }
 
+// A field a record has in common with the object: a coordinate or number, or an angle.
+template <class TRec>
+struct RecordField {
+  int32_t TRec::*RecInt = nullptr;
+  int32_t Object::*Int = nullptr;
+  double TRec::*RecReal = nullptr;
+  double Object::*Real = nullptr;
+};
+
+template <class TRec>
+constexpr RecordField<TRec> Same(int32_t TRec::*RecInt, int32_t Object::*Int) {
+  return {RecInt, Int};
+}
+template <class TRec>
+constexpr RecordField<TRec> Same(double TRec::*RecReal, double Object::*Real) {
+  return {nullptr, nullptr, RecReal, Real};
+}
+
+constexpr RecordField<PcbApiArcRec> ArcFields[] = {
+    Same(&PcbApiArcRec::CenterX, &Object::X1),
+    Same(&PcbApiArcRec::CenterY, &Object::Y1),
+    Same(&PcbApiArcRec::Radius, &Object::Size),
+    Same(&PcbApiArcRec::StartAngle, &Object::Angle1),
+    Same(&PcbApiArcRec::EndAngle, &Object::Angle2),
+    Same(&PcbApiArcRec::Width, &Object::Width),
+};
+constexpr RecordField<PcbApiTrackRec> TrackFields[] = {
+    Same(&PcbApiTrackRec::X1, &Object::X1),       Same(&PcbApiTrackRec::Y1, &Object::Y1),
+    Same(&PcbApiTrackRec::X2, &Object::X2),       Same(&PcbApiTrackRec::Y2, &Object::Y2),
+    Same(&PcbApiTrackRec::Width, &Object::Width),
+};
+constexpr RecordField<PcbApiFillRec> FillFields[] = {
+    Same(&PcbApiFillRec::X1, &Object::X1),           Same(&PcbApiFillRec::Y1, &Object::Y1),
+    Same(&PcbApiFillRec::X2, &Object::X2),           Same(&PcbApiFillRec::Y2, &Object::Y2),
+    Same(&PcbApiFillRec::Rotation, &Object::Angle1),
+};
+constexpr RecordField<PcbApiPadRec> PadFields[] = {
+    Same(&PcbApiPadRec::X, &Object::X1),          Same(&PcbApiPadRec::Y, &Object::Y1),
+    Same(&PcbApiPadRec::HoleSize, &Object::Hole), Same(&PcbApiPadRec::Rotation, &Object::Angle1),
+    Same(&PcbApiPadRec::Shape, &Object::Int1),
+};
+constexpr RecordField<PcbApiViaRec> ViaFields[] = {
+    Same(&PcbApiViaRec::X, &Object::X1),          Same(&PcbApiViaRec::Y, &Object::Y1),
+    Same(&PcbApiViaRec::HoleSize, &Object::Hole), Same(&PcbApiViaRec::Size, &Object::Size),
+    Same(&PcbApiViaRec::LowLayer, &Object::Int1), Same(&PcbApiViaRec::HighLayer, &Object::Int2),
+};
+constexpr RecordField<PcbApiTextRec> TextFields[] = {
+    Same(&PcbApiTextRec::X, &Object::X1),
+    Same(&PcbApiTextRec::Y, &Object::Y1),
+    Same(&PcbApiTextRec::Height, &Object::Size),
+    Same(&PcbApiTextRec::Width, &Object::Width),
+    Same(&PcbApiTextRec::Rotation, &Object::Angle1),
+};
+constexpr RecordField<PcbApiComponentRec> ComponentFields[] = {
+    Same(&PcbApiComponentRec::X, &Object::X1),
+    Same(&PcbApiComponentRec::Y, &Object::Y1),
+    Same(&PcbApiComponentRec::Rotation, &Object::Angle1),
+    Same(&PcbApiComponentRec::Height, &Object::Size),
+};
+constexpr RecordField<PcbApiRuleRec> RuleFields[] = {
+    Same(&PcbApiRuleRec::Option1, &Object::Int2),
+};
+
+// Reads the common part of the record and Fields.
+template <class TRec, size_t N>
+void ReadFields(const Object& O, TRec& R, const RecordField<TRec> (&Fields)[N]) {
+  ReadPrim(O, R.Prim);
+  for (const RecordField<TRec>& F : Fields) {
+    if (F.Int != nullptr) {
+      R.*F.RecInt = O.*F.Int;
+    } else {
+      R.*F.RecReal = O.*F.Real;
+    }
+  }
+}
+
+// Writes the common part of the record and Fields; false, writing nothing, for a bad layer.
+template <class TRec, size_t N>
+bool WriteFields(Object& O, const TRec& R, const RecordField<TRec> (&Fields)[N]) {
+  if (!WritePrim(O, R.Prim)) {
+    return false;
+  }
+  for (const RecordField<TRec>& F : Fields) {
+    if (F.Int != nullptr) {
+      O.*F.Int = R.*F.RecInt;
+    } else {
+      O.*F.Real = R.*F.RecReal;
+    }
+  }
+  return true;
+}
+
 Placement PlacementOf(const Object& C) {
   return Placement{C.X1, C.Y1, C.Angle1, C.Layer == PCBLAYER_BOTTOM};
 }
@@ -117,13 +199,7 @@ const Footprint* FindFootprint(Board& B, const std::string& Name) {
   LoadLibraries(B);
   for (const Library& Lib : B.Libraries) {
     for (const Footprint& F : Lib.Footprints) {
-      if (F.Name.size() == Name.size() &&
-          std::equal(F.Name.begin(), F.Name.end(), Name.begin(), [](char A, char Z) {
-            const auto L = [](char C) {
-              return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-            };
-            return L(A) == L(Z);
-          })) {
+      if (SameText(F.Name, Name)) {
         return &F;
       }
     }
@@ -203,13 +279,12 @@ BRAVIK_EXPORT PcbApiHandle PcbApi_CreateIterator(PcbApiHandle Container, uint32_
   return H.NewIterator(H.Collect(Container, ObjectSet, Layer));
 }
 
-BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
+BRAVIK_EXPORT PcbApiHandle PcbApi_GetNextObject(PcbApiHandle Handle) {
   Host& H = Host::Get();
   Iterator* It = H.FindIterator(Handle);
   if (It == nullptr) {
     return 0;
   }
-  It->Next = 0;
   // Objects destroyed since the iterator was made are passed over.
   while (It->Next < It->Items.size()) {
     const PcbApiHandle Item = It->Items[It->Next++];
@@ -220,19 +295,11 @@ BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
   return 0;
 }
 
-BRAVIK_EXPORT PcbApiHandle PcbApi_GetNextObject(PcbApiHandle Handle) {
-  Host& H = Host::Get();
-  Iterator* It = H.FindIterator(Handle);
-  if (It == nullptr) {
-    return 0;
+BRAVIK_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Handle) {
+  if (Iterator* It = Host::Get().FindIterator(Handle)) {
+    It->Next = 0;
   }
-  while (It->Next < It->Items.size()) {
-    const PcbApiHandle Item = It->Items[It->Next++];
-    if (H.Find(Item) != nullptr) {
-      return Item;
-    }
-  }
-  return 0;
+  return PcbApi_GetNextObject(Handle);
 }
 
 BRAVIK_EXPORT int32_t PcbApi_DestroyIterator(PcbApiHandle Handle) {
@@ -254,88 +321,35 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPrimitive(PcbApiHandle Handle, int32_t Mode,
 BRAVIK_EXPORT int32_t PcbApi_QueryArc(PcbApiHandle Handle, int32_t Mode, PcbApiArcRec* Rec) {
   return Query(
       Handle, Mode, Rec, PCBID_ARC,
-      [](const Object& O, PcbApiArcRec& R) {
-        ReadPrim(O, R.Prim);
-        R.CenterX = O.X1;
-        R.CenterY = O.Y1;
-        R.Radius = O.Size;
-        R.StartAngle = O.Angle1;
-        R.EndAngle = O.Angle2;
-        R.Width = O.Width;
-      },
+      [](const Object& O, PcbApiArcRec& R) { ReadFields(O, R, ArcFields); },
       [](Object& O, const PcbApiArcRec& R, int32_t) {
-        if (R.Radius < 0 || R.Width < 0 || !WritePrim(O, R.Prim)) {
-          return false;
-        }
-        O.X1 = R.CenterX;
-        O.Y1 = R.CenterY;
-        O.Size = R.Radius;
-        O.Angle1 = R.StartAngle;
-        O.Angle2 = R.EndAngle;
-        O.Width = R.Width;
-        return true;
+        return R.Radius >= 0 && R.Width >= 0 && WriteFields(O, R, ArcFields);
       });
 }
 
 BRAVIK_EXPORT int32_t PcbApi_QueryTrack(PcbApiHandle Handle, int32_t Mode, PcbApiTrackRec* Rec) {
   return Query(
       Handle, Mode, Rec, PCBID_TRACK,
-      [](const Object& O, PcbApiTrackRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X1 = O.X1;
-        R.Y1 = O.Y1;
-        R.X2 = O.X2;
-        R.Y2 = O.Y2;
-        R.Width = O.Width;
-      },
+      [](const Object& O, PcbApiTrackRec& R) { ReadFields(O, R, TrackFields); },
       [](Object& O, const PcbApiTrackRec& R, int32_t) {
-        if (R.Width < 0 || !WritePrim(O, R.Prim)) {
-          return false;
-        }
-        O.X1 = R.X1;
-        O.Y1 = R.Y1;
-        O.X2 = R.X2;
-        O.Y2 = R.Y2;
-        O.Width = R.Width;
-        return true;
+        return R.Width >= 0 && WriteFields(O, R, TrackFields);
       });
 }
 
 BRAVIK_EXPORT int32_t PcbApi_QueryFill(PcbApiHandle Handle, int32_t Mode, PcbApiFillRec* Rec) {
+  // Corners are kept as written: a caller may move them one at a time.
   return Query(
       Handle, Mode, Rec, PCBID_FILL,
-      [](const Object& O, PcbApiFillRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X1 = O.X1;
-        R.Y1 = O.Y1;
-        R.X2 = O.X2;
-        R.Y2 = O.Y2;
-        R.Rotation = O.Angle1;
-      },
-      [](Object& O, const PcbApiFillRec& R, int32_t) {
-        if (!WritePrim(O, R.Prim)) {
-          return false;
-        }
-        // Corners are kept as written: a caller may move them one at a time.
-        O.X1 = R.X1;
-        O.Y1 = R.Y1;
-        O.X2 = R.X2;
-        O.Y2 = R.Y2;
-        O.Angle1 = R.Rotation;
-        return true;
-      });
+      [](const Object& O, PcbApiFillRec& R) { ReadFields(O, R, FillFields); },
+      [](Object& O, const PcbApiFillRec& R, int32_t) { return WriteFields(O, R, FillFields); });
 }
 
 BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiPadRec* Rec) {
   return Query(
       Handle, Mode, Rec, PCBID_PAD,
       [](const Object& O, PcbApiPadRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X = O.X1;
-        R.Y = O.Y1;
-        R.HoleSize = O.Hole;
+        ReadFields(O, R, PadFields);
         R.Plated = O.Int2;
-        R.Rotation = O.Angle1;
         const auto& S = O.PadSizes;
         R.TopXSize = S[0];
         R.TopYSize = S[1];
@@ -343,7 +357,6 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
         R.MidYSize = S[3];
         R.BotXSize = S[4];
         R.BotYSize = S[5];
-        R.Shape = O.Int1;
         CopyText(R.Name, sizeof R.Name, O.Name);
       },
       [](Object& O, const PcbApiPadRec& R, int32_t) {
@@ -351,16 +364,11 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
                                   R.MidYSize, R.BotXSize, R.BotYSize};
         if (R.HoleSize < 0 || R.Shape < 0 || R.Shape > 2 ||
             std::any_of(Sizes, Sizes + 6, [](int32_t S) { return S < 0; }) ||
-            !WritePrim(O, R.Prim)) {
+            !WriteFields(O, R, PadFields)) {
           return false;
         }
-        O.X1 = R.X;
-        O.Y1 = R.Y;
-        O.Hole = R.HoleSize;
         O.Int2 = R.Plated != 0 ? 1 : 0;
-        O.Angle1 = R.Rotation;
         std::copy(Sizes, Sizes + 6, O.PadSizes.begin());
-        O.Int1 = R.Shape;
         O.Name = TextOf(R.Name, sizeof R.Name);
         return true;
       });
@@ -369,27 +377,10 @@ BRAVIK_EXPORT int32_t PcbApi_QueryPad(PcbApiHandle Handle, int32_t Mode, PcbApiP
 BRAVIK_EXPORT int32_t PcbApi_QueryVia(PcbApiHandle Handle, int32_t Mode, PcbApiViaRec* Rec) {
   return Query(
       Handle, Mode, Rec, PCBID_VIA,
-      [](const Object& O, PcbApiViaRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X = O.X1;
-        R.Y = O.Y1;
-        R.HoleSize = O.Hole;
-        R.Size = O.Size;
-        R.LowLayer = O.Int1;
-        R.HighLayer = O.Int2;
-      },
+      [](const Object& O, PcbApiViaRec& R) { ReadFields(O, R, ViaFields); },
       [](Object& O, const PcbApiViaRec& R, int32_t) {
-        if (R.HoleSize < 0 || R.Size < 0 || !ValidLayer(R.LowLayer) || !ValidLayer(R.HighLayer) ||
-            !WritePrim(O, R.Prim)) {
-          return false;
-        }
-        O.X1 = R.X;
-        O.Y1 = R.Y;
-        O.Hole = R.HoleSize;
-        O.Size = R.Size;
-        O.Int1 = R.LowLayer;
-        O.Int2 = R.HighLayer;
-        return true;
+        return R.HoleSize >= 0 && R.Size >= 0 && ValidLayer(R.LowLayer) &&
+               ValidLayer(R.HighLayer) && WriteFields(O, R, ViaFields);
       });
 }
 
@@ -397,25 +388,15 @@ BRAVIK_EXPORT int32_t PcbApi_QueryText(PcbApiHandle Handle, int32_t Mode, PcbApi
   return Query(
       Handle, Mode, Rec, PCBID_TEXT,
       [](const Object& O, PcbApiTextRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X = O.X1;
-        R.Y = O.Y1;
-        R.Height = O.Size;
-        R.Width = O.Width;
-        R.Rotation = O.Angle1;
+        ReadFields(O, R, TextFields);
         R.Mirrored = O.Int2;
         R.Role = O.Int1;
         CopyText(R.Text, sizeof R.Text, O.Name);
       },
       [](Object& O, const PcbApiTextRec& R, int32_t) {
-        if (R.Height < 0 || R.Width < 0 || !WritePrim(O, R.Prim)) {
+        if (R.Height < 0 || R.Width < 0 || !WriteFields(O, R, TextFields)) {
           return false;
         }
-        O.X1 = R.X;
-        O.Y1 = R.Y;
-        O.Size = R.Height;
-        O.Width = R.Width;
-        O.Angle1 = R.Rotation;
         O.Int2 = R.Mirrored != 0 ? 1 : 0;
         O.Name = TextOf(R.Text, sizeof R.Text);
         return true;
@@ -427,11 +408,7 @@ BRAVIK_EXPORT int32_t PcbApi_QueryComponent(PcbApiHandle Handle, int32_t Mode,
   return Query(
       Handle, Mode, Rec, PCBID_COMPONENT,
       [](const Object& O, PcbApiComponentRec& R) {
-        ReadPrim(O, R.Prim);
-        R.X = O.X1;
-        R.Y = O.Y1;
-        R.Rotation = O.Angle1;
-        R.Height = O.Size;
+        ReadFields(O, R, ComponentFields);
         R.Moveable = O.Int3;
         R.AutoPositionName = (O.Flags & cfAutoName) != 0 ? 1 : 0;
         R.AutoPositionComment = (O.Flags & cfAutoComment) != 0 ? 1 : 0;
@@ -446,13 +423,9 @@ BRAVIK_EXPORT int32_t PcbApi_QueryComponent(PcbApiHandle Handle, int32_t Mode,
           return false; // a component lies on the top or the bottom side
         }
         const Placement From = PlacementOf(O);
-        if (!WritePrim(O, R.Prim)) {
+        if (!WriteFields(O, R, ComponentFields)) {
           return false;
         }
-        O.X1 = R.X;
-        O.Y1 = R.Y;
-        O.Angle1 = R.Rotation;
-        O.Size = R.Height;
         O.Int3 = R.Moveable != 0 ? 1 : 0;
         O.Flags = (R.AutoPositionName != 0 ? cfAutoName : 0) |
                   (R.AutoPositionComment != 0 ? cfAutoComment : 0) |
@@ -480,18 +453,16 @@ BRAVIK_EXPORT int32_t PcbApi_QueryRuleExt(PcbApiHandle Handle, int32_t Mode, Pcb
   return Query(
       Handle, Mode, Rec, PCBID_RULE,
       [](const Object& O, PcbApiRuleRec& R) {
-        ReadPrim(O, R.Prim);
+        ReadFields(O, R, RuleFields);
         R.RuleKind = O.Int1;
-        R.Option1 = O.Int2;
         R.Enabled = 1;
         R.Priority = 1;
         CopyText(R.Name, sizeof R.Name, O.Name);
       },
       [](Object& O, const PcbApiRuleRec& R, int32_t) {
-        if (!WritePrim(O, R.Prim)) {
+        if (!WriteFields(O, R, RuleFields)) {
           return false;
         }
-        O.Int2 = R.Option1;
         O.Name = TextOf(R.Name, sizeof R.Name);
         return true;
       });

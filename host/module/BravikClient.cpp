@@ -25,25 +25,6 @@ ProcessHandler& TheHandler() {
   return Handler;
 }
 
-int32_t CopyName(const std::string& Source, char* Buffer, int32_t Size) {
-  if (Buffer == nullptr || Size <= 0) {
-    return VR_E_INVALIDARG;
-  }
-  const size_t N = std::min(static_cast<size_t>(Size) - 1, Source.size());
-  std::memcpy(Buffer, Source.data(), N);
-  Buffer[N] = '\0';
-  return VR_OK;
-}
-
-bool SameText(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           const auto L = [](char C) {
-             return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-           };
-           return L(X) == L(Y);
-         });
-}
-
 // Two paths name the same document when they are equal or name the same existing file.
 bool SamePath(const std::string& A, const std::string& B) {
   if (A == B) {

@@ -4,6 +4,7 @@
 #include "BravikModel.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <span>
 #include <string_view>
 
 namespace bravik {
@@ -132,6 +134,208 @@ struct KeyTable {
 Key FindKey(std::string_view Name) {
   static const KeyTable Table;
   return Table.Find(Name);
+}
+
+// The lists of objects by field, in written order: the kind of their objects and whether the
+// board or a component (or a footprint) holds such a list.
+struct ObjectList {
+  Key K;
+  int32_t Id;
+  bool OnBoard;
+  bool InComponent;
+};
+
+constexpr ObjectList ObjectLists[] = {
+    {kBodies, PCBID_BODY, false, true}, {kPads, PCBID_PAD, true, true},
+    {kVias, PCBID_VIA, true, false},    {kTracks, PCBID_TRACK, true, true},
+    {kArcs, PCBID_ARC, true, true},     {kFills, PCBID_FILL, true, true},
+    {kTexts, PCBID_TEXT, true, true},   {kRegions, PCBID_REGION, true, true},
+    {kRooms, PCBID_RULE, true, false}};
+
+// How a field of an object is read and written.
+enum class FieldKind : uint8_t {
+  Length,   // Int: host units, written in mils
+  Angle,    // Real: degrees
+  Text,     // Str
+  Layer,    // Int: a layer number, written by name
+  Switch,   // Int: 0 or 1, written as false or true
+  Choice,   // Int: the number of one of Choices, written by name
+  Number,   // Int: 0 to Max
+  Contour,  // the object's shape as segments
+  Points,   // the object's points
+  Vertices, // the object's shape as its vertices
+  PadSizes, // the pad's sizes: one X and Y pair, or all six values
+};
+
+constexpr bool IsList(FieldKind Kind) {
+  return Kind >= FieldKind::Contour;
+}
+
+// A field of an object, where it is held and when it is written.
+struct ObjectField {
+  Key K;
+  FieldKind Kind;
+  int32_t Object::*Int = nullptr;
+  double Object::*Real = nullptr;
+  std::string Object::*Str = nullptr;
+  // Written only when not its default: not 0, not the first choice or (switches) not Default.
+  bool Optional = false;
+  bool Default = false;
+  const char* const* Choices = nullptr;
+  int32_t Max = 0;               // the number of choices, or the largest number
+  const char* Message = nullptr; // the fault of a value out of range
+};
+
+constexpr ObjectField LengthField(Key K, int32_t Object::*Int) {
+  return {K, FieldKind::Length, Int};
+}
+constexpr ObjectField AngleField(Key K, double Object::*Real, bool Optional = false) {
+  return {K, FieldKind::Angle, nullptr, Real, nullptr, Optional};
+}
+constexpr ObjectField TextField(Key K) {
+  return {K, FieldKind::Text, nullptr, nullptr, &Object::Name};
+}
+constexpr ObjectField LayerField(Key K = kLayer, int32_t Object::*Int = &Object::Layer) {
+  return {K, FieldKind::Layer, Int};
+}
+constexpr ObjectField SwitchField(Key K, int32_t Object::*Int, bool Default) {
+  return {K, FieldKind::Switch, Int, nullptr, nullptr, true, Default};
+}
+template <size_t N>
+constexpr ObjectField ChoiceField(Key K, const char* const (&Choices)[N], bool Optional,
+                                  const char* Message) {
+  return {K,     FieldKind::Choice, &Object::Int1,           nullptr, nullptr, Optional,
+          false, Choices,           static_cast<int32_t>(N), Message};
+}
+constexpr ObjectField NumberField(Key K, int32_t Object::*Int, int32_t Max, const char* Message) {
+  return {K, FieldKind::Number, Int, nullptr, nullptr, true, false, nullptr, Max, Message};
+}
+constexpr ObjectField ListField(Key K, FieldKind Kind) {
+  return {K, Kind};
+}
+
+constexpr const char* PadShapes[] = {"round", "rect", "octagon"};
+constexpr const char* BodySides[] = {"top", "bottom"};
+
+// The fields of each kind of object in written order; keepOut, selected and locked follow.
+constexpr ObjectField TrackFields[] = {
+    LengthField(kX1, &Object::X1),       LengthField(kY1, &Object::Y1),
+    LengthField(kX2, &Object::X2),       LengthField(kY2, &Object::Y2),
+    LengthField(kWidth, &Object::Width), LayerField(),
+};
+constexpr ObjectField FillFields[] = {
+    LengthField(kX1, &Object::X1),
+    LengthField(kY1, &Object::Y1),
+    LengthField(kX2, &Object::X2),
+    LengthField(kY2, &Object::Y2),
+    AngleField(kRotation, &Object::Angle1, true),
+    LayerField(),
+};
+constexpr ObjectField ArcFields[] = {
+    LengthField(kCX, &Object::X1),
+    LengthField(kCY, &Object::Y1),
+    LengthField(kR, &Object::Size),
+    AngleField(kA1, &Object::Angle1),
+    AngleField(kA2, &Object::Angle2),
+    LengthField(kWidth, &Object::Width),
+    LayerField(),
+};
+constexpr ObjectField PadFields[] = {
+    TextField(kName),
+    LengthField(kX, &Object::X1),
+    LengthField(kY, &Object::Y1),
+    LengthField(kHole, &Object::Hole),
+    SwitchField(kPlated, &Object::Int2, true),
+    ListField(kSizes, FieldKind::PadSizes),
+    ChoiceField(kShape, PadShapes, true, "a pad's shape is \"round\", \"rect\" or \"octagon\""),
+    AngleField(kRotation, &Object::Angle1, true),
+    LayerField(),
+};
+constexpr ObjectField ViaFields[] = {
+    LengthField(kX, &Object::X1),
+    LengthField(kY, &Object::Y1),
+    LengthField(kHole, &Object::Hole),
+    LengthField(kSize, &Object::Size),
+    LayerField(kFrom, &Object::Int1),
+    LayerField(kTo, &Object::Int2),
+    LayerField(),
+};
+constexpr ObjectField TextFields[] = {
+    TextField(kText),
+    LengthField(kX, &Object::X1),
+    LengthField(kY, &Object::Y1),
+    LengthField(kHeight, &Object::Size),
+    LengthField(kWidth, &Object::Width),
+    AngleField(kRotation, &Object::Angle1, true),
+    SwitchField(kMirrored, &Object::Int2, false),
+    LayerField(),
+};
+constexpr ObjectField RegionFields[] = {
+    NumberField(kKind, &Object::Int1, 3,
+                "a region's kind is 0 (copper), 1 (cut-out), 2 (named) or 3 (board cut-out)"),
+    LayerField(),
+    ListField(kContour, FieldKind::Contour),
+};
+constexpr ObjectField BodyFields[] = {
+    LengthField(kStandoff, &Object::Int2),
+    LengthField(kHeight, &Object::Int3),
+    ChoiceField(kSide, BodySides, false, "a body's side is \"top\" or \"bottom\""),
+    LayerField(),
+    ListField(kContour, FieldKind::Points),
+};
+constexpr ObjectField RoomFields[] = {
+    TextField(kName),
+    LayerField(),
+    NumberField(kOption, &Object::Int2, 1, "a room's option is 0 or 1"),
+    ListField(kShape, FieldKind::Vertices),
+};
+
+std::span<const ObjectField> FieldsOf(int32_t Id) {
+  switch (Id) {
+  case PCBID_TRACK:
+    return TrackFields;
+  case PCBID_FILL:
+    return FillFields;
+  case PCBID_ARC:
+    return ArcFields;
+  case PCBID_PAD:
+    return PadFields;
+  case PCBID_VIA:
+    return ViaFields;
+  case PCBID_TEXT:
+    return TextFields;
+  case PCBID_REGION:
+    return RegionFields;
+  case PCBID_BODY:
+    return BodyFields;
+  case PCBID_RULE:
+    return RoomFields;
+  default:
+    return {};
+  }
+}
+
+// The field of the kind Id named K, or nullptr; looked up in a table made on first use, as the
+// reader asks for every value.
+const ObjectField* FindField(int32_t Id, Key K) {
+  using Row = std::array<int8_t, kKeyCount>;
+  static const std::array<Row, PCBID_RULE + 1> Index = [] {
+    std::array<Row, PCBID_RULE + 1> T;
+    for (int32_t Kind = 0; Kind <= PCBID_RULE; ++Kind) {
+      Row& R = T[static_cast<size_t>(Kind)];
+      R.fill(-1);
+      const std::span<const ObjectField> Fields = FieldsOf(Kind);
+      for (size_t I = 0; I < Fields.size(); ++I) {
+        R[Fields[I].K] = static_cast<int8_t>(I);
+      }
+    }
+    return T;
+  }();
+  if (Id < 0 || Id > PCBID_RULE) {
+    return nullptr;
+  }
+  const int8_t I = Index[static_cast<size_t>(Id)][K];
+  return I < 0 ? nullptr : &FieldsOf(Id)[static_cast<size_t>(I)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,15 +541,6 @@ void AppendString(std::string& Out, std::string_view Text) {
   Out += '"';
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           const auto L = [](char C) {
-             return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
-           };
-           return L(X) == L(Y);
-         });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -540,14 +735,7 @@ private:
     FLookahead = 0;
     return Ok;
   }
-  bool Fail(const std::string& Message) {
-    if (!FFailed) {
-      FFailed = true;
-      FMessage = Message;
-      FErrorOffset = Offset();
-    }
-    return false;
-  }
+  bool Fail(const std::string& Message) { return FailAt(Offset(), Message); }
   bool FailAt(size_t Offset, const std::string& Message) {
     if (!FFailed) {
       FFailed = true;
@@ -567,6 +755,7 @@ private:
 
   bool OnValue(const Value& V);
   bool ObjectValue(State& S, const Value& V);
+  bool FieldValue(const State& S, const Value& V, Object& O, const ObjectField& F);
   bool Length(const State& S, const Value& V, int32_t& Out);
   bool Angle(const State& S, const Value& V, double& Out);
   bool Flag(const State& S, const Value& V, bool& Out);
@@ -828,45 +1017,16 @@ bool Reader::ChildOfObject(State& S, bool IsArray) {
       return List(Frame::ComponentList);
     case kFootprints:
       return List(Frame::FootprintList);
-    case kPads:
-      return List(Frame::PrimList, PCBID_PAD);
-    case kVias:
-      return List(Frame::PrimList, PCBID_VIA);
-    case kTracks:
-      return List(Frame::PrimList, PCBID_TRACK);
-    case kArcs:
-      return List(Frame::PrimList, PCBID_ARC);
-    case kFills:
-      return List(Frame::PrimList, PCBID_FILL);
-    case kTexts:
-      return List(Frame::PrimList, PCBID_TEXT);
-    case kRegions:
-      return List(Frame::PrimList, PCBID_REGION);
-    case kRooms:
-      return List(Frame::PrimList, PCBID_RULE);
     default:
       break;
     }
-    break;
+    [[fallthrough]]; // the board's lists of objects
   case Frame::Component:
   case Frame::Footprint:
-    switch (K) {
-    case kBodies:
-      return List(Frame::PrimList, PCBID_BODY);
-    case kPads:
-      return List(Frame::PrimList, PCBID_PAD);
-    case kTracks:
-      return List(Frame::PrimList, PCBID_TRACK);
-    case kArcs:
-      return List(Frame::PrimList, PCBID_ARC);
-    case kFills:
-      return List(Frame::PrimList, PCBID_FILL);
-    case kTexts:
-      return List(Frame::PrimList, PCBID_TEXT);
-    case kRegions:
-      return List(Frame::PrimList, PCBID_REGION);
-    default:
-      break;
+    for (const ObjectList& L : ObjectLists) {
+      if (L.K == K && (S.F == Frame::Root ? L.OnBoard : L.InComponent)) {
+        return List(Frame::PrimList, L.Id);
+      }
     }
     break;
   case Frame::Prim:
@@ -1259,11 +1419,8 @@ bool Reader::ObjectValue(State& S, const Value& V) {
   }
   case Frame::Prim: {
     Object& O = *S.Target;
-    bool B = false;
     // Fields every object may have.
     switch (K) {
-    case kLayer:
-      return LayerRef(S, V, O.Layer);
     case kKeepOut:
       return Flag(S, V, O.KeepOut);
     case kSelected:
@@ -1273,165 +1430,53 @@ bool Reader::ObjectValue(State& S, const Value& V) {
     default:
       break;
     }
-    switch (O.Id) {
-    case PCBID_TRACK:
-    case PCBID_FILL:
-      switch (K) {
-      case kX1:
-        return Length(S, V, O.X1);
-      case kY1:
-        return Length(S, V, O.Y1);
-      case kX2:
-        return Length(S, V, O.X2);
-      case kY2:
-        return Length(S, V, O.Y2);
-      case kWidth:
-        return O.Id == PCBID_TRACK ? Length(S, V, O.Width) : Bad();
-      case kRotation:
-        return O.Id == PCBID_FILL ? Angle(S, V, O.Angle1) : Bad();
-      default:
-        return Bad();
-      }
-    case PCBID_ARC:
-      switch (K) {
-      case kCX:
-        return Length(S, V, O.X1);
-      case kCY:
-        return Length(S, V, O.Y1);
-      case kR:
-        return Length(S, V, O.Size);
-      case kA1:
-        return Angle(S, V, O.Angle1);
-      case kA2:
-        return Angle(S, V, O.Angle2);
-      case kWidth:
-        return Length(S, V, O.Width);
-      default:
-        return Bad();
-      }
-    case PCBID_PAD:
-      switch (K) {
-      case kName:
-        return Text(S, V, O.Name);
-      case kX:
-        return Length(S, V, O.X1);
-      case kY:
-        return Length(S, V, O.Y1);
-      case kHole:
-        return Length(S, V, O.Hole);
-      case kPlated:
-        if (!Flag(S, V, B)) {
-          return false;
-        }
-        O.Int2 = B ? 1 : 0;
-        return true;
-      case kRotation:
-        return Angle(S, V, O.Angle1);
-      case kShape: {
-        std::string Shape;
-        if (!Text(S, V, Shape)) {
-          return false;
-        }
-        static constexpr const char* Shapes[] = {"round", "rect", "octagon"};
-        for (int I = 0; I < 3; ++I) {
-          if (Shape == Shapes[I]) {
-            O.Int1 = I;
-            return true;
-          }
-        }
-        return Fail("a pad's shape is \"round\", \"rect\" or \"octagon\"");
-      }
-      default:
-        return Bad();
-      }
-    case PCBID_VIA:
-      switch (K) {
-      case kX:
-        return Length(S, V, O.X1);
-      case kY:
-        return Length(S, V, O.Y1);
-      case kHole:
-        return Length(S, V, O.Hole);
-      case kSize:
-        return Length(S, V, O.Size);
-      case kFrom:
-        return LayerRef(S, V, O.Int1);
-      case kTo:
-        return LayerRef(S, V, O.Int2);
-      default:
-        return Bad();
-      }
-    case PCBID_TEXT:
-      switch (K) {
-      case kText:
-        return Text(S, V, O.Name);
-      case kX:
-        return Length(S, V, O.X1);
-      case kY:
-        return Length(S, V, O.Y1);
-      case kHeight:
-        return Length(S, V, O.Size);
-      case kWidth:
-        return Length(S, V, O.Width);
-      case kRotation:
-        return Angle(S, V, O.Angle1);
-      case kMirrored:
-        if (!Flag(S, V, B)) {
-          return false;
-        }
-        O.Int2 = B ? 1 : 0;
-        return true;
-      default:
-        return Bad();
-      }
-    case PCBID_REGION:
-      if (K == kKind) {
-        if (V.T != Value::Int || V.I < 0 || V.I > 3) {
-          return Fail("a region's kind is 0 (copper), 1 (cut-out), 2 (named) or 3 (board cut-out)");
-        }
-        O.Int1 = static_cast<int32_t>(V.I);
-        return true;
-      }
-      return Bad();
-    case PCBID_BODY:
-      switch (K) {
-      case kStandoff:
-        return Length(S, V, O.Int2);
-      case kHeight:
-        return Length(S, V, O.Int3);
-      case kSide: {
-        std::string Side;
-        if (!Text(S, V, Side)) {
-          return false;
-        }
-        if (Side != "top" && Side != "bottom") {
-          return Fail("a body's side is \"top\" or \"bottom\"");
-        }
-        O.Int1 = Side == "bottom" ? 1 : 0;
-        return true;
-      }
-      default:
-        return Bad();
-      }
-    case PCBID_RULE:
-      switch (K) {
-      case kName:
-        return Text(S, V, O.Name);
-      case kOption:
-        if (V.T != Value::Int || V.I < 0 || V.I > 1) {
-          return Fail("a room's option is 0 or 1");
-        }
-        O.Int2 = static_cast<int32_t>(V.I);
-        return true;
-      default:
-        return Bad();
-      }
-    default:
-      return Bad();
-    }
+    const ObjectField* F = FindField(O.Id, K);
+    return F != nullptr && !IsList(F->Kind) ? FieldValue(S, V, O, *F) : Bad();
   }
   default:
     return Bad();
+  }
+}
+
+bool Reader::FieldValue(const State& S, const Value& V, Object& O, const ObjectField& F) {
+  switch (F.Kind) {
+  case FieldKind::Length:
+    return Length(S, V, O.*F.Int);
+  case FieldKind::Angle:
+    return Angle(S, V, O.*F.Real);
+  case FieldKind::Text:
+    return Text(S, V, O.*F.Str);
+  case FieldKind::Layer:
+    return LayerRef(S, V, O.*F.Int);
+  case FieldKind::Switch: {
+    bool B = false;
+    if (!Flag(S, V, B)) {
+      return false;
+    }
+    O.*F.Int = B ? 1 : 0;
+    return true;
+  }
+  case FieldKind::Choice: {
+    std::string Name;
+    if (!Text(S, V, Name)) {
+      return false;
+    }
+    for (int32_t I = 0; I < F.Max; ++I) {
+      if (Name == F.Choices[I]) {
+        O.*F.Int = I;
+        return true;
+      }
+    }
+    return Fail(F.Message);
+  }
+  case FieldKind::Number:
+    if (V.T != Value::Int || V.I < 0 || V.I > F.Max) {
+      return Fail(F.Message);
+    }
+    O.*F.Int = static_cast<int32_t>(V.I);
+    return true;
+  default: // lists are read as lists
+    return Fail("field " + FieldText(S) + " must be a list");
   }
 }
 
@@ -1633,6 +1678,12 @@ bool Reader::Finish(State& S) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// A board cut-out written among the cut-outs rather than as a region.
+bool IsPlainCutout(const Object& O) {
+  return O.Id == PCBID_REGION && O.Component == 0 && O.Int1 == PCBREGION_BOARD_CUTOUT &&
+         O.Layer == PCBLAYER_TOP && !O.KeepOut && !O.Selected && !O.Locked;
+}
+
 class Writer {
 public:
   Writer(Host& H, std::string& Out) : FHost(H), FOut(Out) {}
@@ -1678,6 +1729,14 @@ private:
     FFirst = true;
   }
   void Close() { FOut += '}'; }
+  // Two lengths as a list: a point or a pad size.
+  void Pair(int32_t A, int32_t B) {
+    FOut += '[';
+    AppendCoord(FOut, A);
+    FOut += ", ";
+    AppendCoord(FOut, B);
+    FOut += ']';
+  }
   void CommonFlags(const Object& O) {
     if (O.KeepOut) {
       Flag("keepOut", true);
@@ -1723,138 +1782,81 @@ void Writer::Segments(const Contour& C) {
 
 void Writer::Prim(const Object& O) {
   Open();
-  switch (O.Id) {
-  case PCBID_TRACK:
-    Length("x1", O.X1);
-    Length("y1", O.Y1);
-    Length("x2", O.X2);
-    Length("y2", O.Y2);
-    Length("width", O.Width);
-    Layer("layer", O.Layer);
-    break;
-  case PCBID_FILL:
-    Length("x1", O.X1);
-    Length("y1", O.Y1);
-    Length("x2", O.X2);
-    Length("y2", O.Y2);
-    if (O.Angle1 != 0) {
-      Angle("rotation", O.Angle1);
-    }
-    Layer("layer", O.Layer);
-    break;
-  case PCBID_ARC:
-    Length("cx", O.X1);
-    Length("cy", O.Y1);
-    Length("r", O.Size);
-    Angle("a1", O.Angle1);
-    Angle("a2", O.Angle2);
-    Length("width", O.Width);
-    Layer("layer", O.Layer);
-    break;
-  case PCBID_PAD: {
-    Text("name", O.Name);
-    Length("x", O.X1);
-    Length("y", O.Y1);
-    Length("hole", O.Hole);
-    if (O.Int2 == 0) {
-      Flag("plated", false);
-    }
-    const auto& S = O.PadSizes;
-    if (S[0] == S[2] && S[0] == S[4] && S[1] == S[3] && S[1] == S[5]) {
-      Field("size");
+  for (const ObjectField& F : FieldsOf(O.Id)) {
+    const char* Name = KeyNames[F.K];
+    switch (F.Kind) {
+    case FieldKind::Length:
+      Length(Name, O.*F.Int);
+      break;
+    case FieldKind::Angle:
+      if (!F.Optional || O.*F.Real != 0) {
+        Angle(Name, O.*F.Real);
+      }
+      break;
+    case FieldKind::Text:
+      Text(Name, O.*F.Str);
+      break;
+    case FieldKind::Layer:
+      Layer(Name, O.*F.Int);
+      break;
+    case FieldKind::Switch:
+      if ((O.*F.Int != 0) != F.Default) {
+        Flag(Name, O.*F.Int != 0);
+      }
+      break;
+    case FieldKind::Choice:
+      if (O.*F.Int > 0 && O.*F.Int < F.Max) {
+        Text(Name, F.Choices[O.*F.Int]);
+      } else if (!F.Optional) {
+        Text(Name, F.Choices[0]);
+      }
+      break;
+    case FieldKind::Number:
+      if (O.*F.Int != 0) {
+        Field(Name);
+        AppendInt(FOut, O.*F.Int);
+      }
+      break;
+    case FieldKind::Contour:
+      Field(Name);
+      Segments(*O.Shape);
+      break;
+    case FieldKind::Points:
+      Field(Name);
       FOut += '[';
-      AppendCoord(FOut, S[0]);
-      FOut += ", ";
-      AppendCoord(FOut, S[1]);
-      FOut += ']';
-    } else {
-      Field("sizes");
-      FOut += '[';
-      for (size_t I = 0; I < 6; ++I) {
+      for (size_t I = 0; I < O.Points.size(); ++I) {
         FOut += I == 0 ? "" : ", ";
-        AppendCoord(FOut, S[I]);
+        Pair(O.Points[I].X, O.Points[I].Y);
       }
       FOut += ']';
-    }
-    static constexpr const char* Shapes[] = {"round", "rect", "octagon"};
-    if (O.Int1 > 0 && O.Int1 < 3) {
-      Text("shape", Shapes[O.Int1]);
-    }
-    if (O.Angle1 != 0) {
-      Angle("rotation", O.Angle1);
-    }
-    Layer("layer", O.Layer);
-    break;
-  }
-  case PCBID_VIA:
-    Length("x", O.X1);
-    Length("y", O.Y1);
-    Length("hole", O.Hole);
-    Length("size", O.Size);
-    Layer("from", O.Int1);
-    Layer("to", O.Int2);
-    Layer("layer", O.Layer);
-    break;
-  case PCBID_TEXT:
-    Text("text", O.Name);
-    Length("x", O.X1);
-    Length("y", O.Y1);
-    Length("height", O.Size);
-    Length("width", O.Width);
-    if (O.Angle1 != 0) {
-      Angle("rotation", O.Angle1);
-    }
-    if (O.Int2 != 0) {
-      Flag("mirrored", true);
-    }
-    Layer("layer", O.Layer);
-    break;
-  case PCBID_REGION:
-    if (O.Int1 != 0) {
-      Field("kind");
-      AppendInt(FOut, O.Int1);
-    }
-    Layer("layer", O.Layer);
-    Field("contour");
-    Segments(*O.Shape);
-    break;
-  case PCBID_BODY:
-    Length("standoff", O.Int2);
-    Length("height", O.Int3);
-    Text("side", O.Int1 != 0 ? "bottom" : "top");
-    Layer("layer", O.Layer);
-    Field("contour");
-    FOut += '[';
-    for (size_t I = 0; I < O.Points.size(); ++I) {
-      FOut += I == 0 ? "[" : ", [";
-      AppendCoord(FOut, O.Points[I].X);
-      FOut += ", ";
-      AppendCoord(FOut, O.Points[I].Y);
+      break;
+    case FieldKind::Vertices:
+      Field(Name);
+      FOut += '[';
+      for (int32_t I = 0; I < O.Shape->Count(); ++I) {
+        const PcbApiSegment& S = O.Shape->Segments[static_cast<size_t>(I)];
+        FOut += I == 0 ? "" : ", ";
+        Pair(S.X, S.Y);
+      }
       FOut += ']';
+      break;
+    case FieldKind::PadSizes: {
+      const auto& S = O.PadSizes;
+      if (S[0] == S[2] && S[0] == S[4] && S[1] == S[3] && S[1] == S[5]) {
+        Field("size");
+        Pair(S[0], S[1]);
+      } else {
+        Field(Name);
+        FOut += '[';
+        for (size_t I = 0; I < 6; ++I) {
+          FOut += I == 0 ? "" : ", ";
+          AppendCoord(FOut, S[I]);
+        }
+        FOut += ']';
+      }
+      break;
     }
-    FOut += ']';
-    break;
-  case PCBID_RULE:
-    Text("name", O.Name);
-    Layer("layer", O.Layer);
-    if (O.Int2 != 0) {
-      Field("option");
-      AppendInt(FOut, O.Int2);
     }
-    Field("shape");
-    FOut += '[';
-    for (int32_t I = 0; I < O.Shape->Count(); ++I) {
-      const PcbApiSegment& S = O.Shape->Segments[static_cast<size_t>(I)];
-      FOut += I == 0 ? "[" : ", [";
-      AppendCoord(FOut, S.X);
-      FOut += ", ";
-      AppendCoord(FOut, S.Y);
-      FOut += ']';
-    }
-    FOut += ']';
-    break;
-  default:
-    break;
   }
   CommonFlags(O);
   Close();
@@ -1871,9 +1873,8 @@ void Writer::List(const char* Name, const std::vector<PcbApiHandle>& Handles, in
     if (Id == PCBID_RULE && O->Int1 != PCBRULE_ROOM) {
       continue;
     }
-    if (Id == PCBID_REGION && O->Component == 0 && O->Int1 == PCBREGION_BOARD_CUTOUT &&
-        O->Layer == PCBLAYER_TOP && !O->KeepOut && !O->Selected && !O->Locked) {
-      continue; // written among the cut-outs
+    if (IsPlainCutout(*O)) {
+      continue;
     }
     if (!Any) {
       FOut += FirstField ? "" : ",";
@@ -1905,8 +1906,7 @@ void Writer::List(const char* Name, const std::vector<PcbApiHandle>& Handles, in
 void Writer::Component(const Object& C) {
   const Object* NameText = FHost.Find(C.NameText);
   const Object* CommentText = FHost.Find(C.CommentText);
-  FOut += "{";
-  FFirst = true;
+  Open();
   Text("designator", NameText != nullptr ? NameText->Name : std::string());
   Text("comment", CommentText != nullptr ? CommentText->Name : std::string());
   Text("footprint", C.Name);
@@ -1925,12 +1925,11 @@ void Writer::Component(const Object& C) {
     Flag("locked", true);
   }
   bool FirstField = false;
-  static constexpr std::pair<const char*, int32_t> Lists[] = {
-      {"bodies", PCBID_BODY}, {"pads", PCBID_PAD},   {"tracks", PCBID_TRACK},  {"arcs", PCBID_ARC},
-      {"fills", PCBID_FILL},  {"texts", PCBID_TEXT}, {"regions", PCBID_REGION}};
   const size_t Before = FOut.size();
-  for (const auto& [Name, Id] : Lists) {
-    List(Name, C.Parts, Id, "      ", FirstField);
+  for (const ObjectList& L : ObjectLists) {
+    if (L.InComponent) {
+      List(KeyNames[L.K], C.Parts, L.Id, "      ", FirstField);
+    }
   }
   if (FOut.size() != Before) {
     FOut += "\n    ";
@@ -1990,8 +1989,7 @@ void Writer::Board(const bravik::Board& B) {
   bool AnyCutout = false;
   for (PcbApiHandle H : Live) {
     const Object& O = *FHost.Find(H);
-    if (O.Id == PCBID_REGION && O.Int1 == PCBREGION_BOARD_CUTOUT && O.Layer == PCBLAYER_TOP &&
-        !O.KeepOut && !O.Selected && !O.Locked) {
+    if (IsPlainCutout(O)) {
       FOut += AnyCutout ? ",\n    " : ",\n  \"cutouts\": [\n    ";
       AnyCutout = true;
       Segments(*O.Shape);
@@ -2001,12 +1999,11 @@ void Writer::Board(const bravik::Board& B) {
     FOut += "\n  ]";
   }
   bool FirstField = false;
-  static constexpr std::pair<const char*, int32_t> Lists[] = {
-      {"components", PCBID_COMPONENT}, {"pads", PCBID_PAD},       {"vias", PCBID_VIA},
-      {"tracks", PCBID_TRACK},         {"arcs", PCBID_ARC},       {"fills", PCBID_FILL},
-      {"texts", PCBID_TEXT},           {"regions", PCBID_REGION}, {"rooms", PCBID_RULE}};
-  for (const auto& [Name, Id] : Lists) {
-    List(Name, Live, Id, "  ", FirstField);
+  List("components", Live, PCBID_COMPONENT, "  ", FirstField);
+  for (const ObjectList& L : ObjectLists) {
+    if (L.OnBoard) {
+      List(KeyNames[L.K], Live, L.Id, "  ", FirstField);
+    }
   }
   FOut += "\n}\n";
 }

@@ -70,6 +70,15 @@ int32_t Give(I* Obj, I** Out) {
   return vendra::VR_OK;
 }
 
+// Copies Source into a caller's name buffer of Size bytes, cut to fit.
+inline int32_t CopyName(std::string_view Source, char* Buffer, int32_t Size) {
+  if (Buffer == nullptr || Size <= 0) {
+    return vendra::VR_E_INVALIDARG;
+  }
+  CopyText(Buffer, static_cast<size_t>(Size), Source);
+  return vendra::VR_OK;
+}
+
 vendra::IPCB_ServerInterface* PcbServer();
 vendra::IServerModule* PcbServerModule();
 

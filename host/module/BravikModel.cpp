@@ -2,6 +2,7 @@
 #include "BravikModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bravik {
 
@@ -287,6 +288,16 @@ void Host::Close() {
   FObjects.clear();
   FBoard.reset();
   SavedChanges = 0;
+}
+
+void CopyText(char* Target, size_t Size, std::string_view Source) {
+  const size_t N = std::min(Size - 1, Source.size());
+  std::memcpy(Target, Source.data(), N);
+  Target[N] = '\0';
+}
+
+std::string TextOf(const char* Source, size_t Size) {
+  return std::string(Source, strnlen(Source, Size));
 }
 
 } // namespace bravik

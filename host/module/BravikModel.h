@@ -4,11 +4,13 @@
 
 #include "sdk/PcbApi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bravik {
@@ -213,5 +215,22 @@ bool ReadFile(const std::string& Path, std::string& Text, std::string& Error);
 
 // The host's record of what happened (BravikClient.cpp).
 void Record(const std::string& Line);
+
+// ---------------------------------------------------------------------------------------------
+// Texts (BravikModel.cpp)
+
+// Copies Source into the buffer of Size bytes (Size > 0), cut to fit and ended by a NUL.
+void CopyText(char* Target, size_t Size, std::string_view Source);
+// The text of a buffer of Size bytes: up to its first NUL or its end.
+std::string TextOf(const char* Source, size_t Size);
+// Whether A and B are equal ignoring ASCII case. Inline: documents compare layer names often.
+inline bool SameText(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           const auto L = [](char C) {
+             return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
+           };
+           return L(X) == L(Y);
+         });
+}
 
 } // namespace bravik

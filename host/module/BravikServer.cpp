@@ -2,6 +2,7 @@
 #include "BravikInterfaces.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace bravik {
@@ -10,20 +11,11 @@ using namespace vendra;
 
 namespace {
 
-int32_t CopyName(const std::string& Source, char* Buffer, int32_t Size) {
-  if (Buffer == nullptr || Size <= 0) {
-    return VR_E_INVALIDARG;
-  }
-  const size_t N = std::min(static_cast<size_t>(Size) - 1, Source.size());
-  std::memcpy(Buffer, Source.data(), N);
-  Buffer[N] = '\0';
-  return VR_OK;
-}
-
-// Keeps an interface pointer made here until it is handed out (or dropped on failure).
+// Hands out an interface object made here with one reference; it is freed when it cannot be.
 template <class I>
-Ref<I> Hold(I* P) {
-  return Ref<I>(P);
+int32_t GiveNew(std::type_identity_t<I>* P, I** Out) {
+  const Ref<I> Held(P);
+  return Give(Held.Get(), Out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,7 +231,7 @@ public:
     if (Obj() == nullptr) {
       return VR_E_NOTFOUND;
     }
-    return Give<IPCB_Contour>(Hold<IPCB_Contour>(new ContourImpl(FHandle)).Get(), Contour);
+    return GiveNew(new ContourImpl(FHandle), Contour);
   }
   int32_t GetRegionKind(int32_t* Kind) override {
     return Get(Kind, [](const Object& O) { return O.Int1; });
@@ -268,7 +260,7 @@ public:
     if (Name == nullptr) {
       return VR_E_INVALIDARG;
     }
-    std::string Text(Name, strnlen(Name, PCBAPI_NAME_SIZE - 1));
+    std::string Text = TextOf(Name, PCBAPI_NAME_SIZE - 1);
     return this->Set([&Text](Object& O) {
       if (O.Name == Text) {
         return false;
@@ -428,7 +420,7 @@ public:
     while (FNext < FItems.size()) {
       const PcbApiHandle H = FItems[FNext++];
       if (Host::Get().Find(H) != nullptr) {
-        return Give<IPCB_Primitive>(Hold(NewPrimitiveInterface(H)).Get(), Object);
+        return GiveNew(NewPrimitiveInterface(H), Object);
       }
     }
     return VR_FALSE;
@@ -452,8 +444,7 @@ public:
     if (Obj() == nullptr) {
       return VR_E_NOTFOUND;
     }
-    auto It = Hold<IPCB_Iterator>(new IteratorImpl(Host::Get().Collect(FHandle, ObjectSet, 0)));
-    return Give(It.Get(), Iterator);
+    return GiveNew(new IteratorImpl(Host::Get().Collect(FHandle, ObjectSet, 0)), Iterator);
   }
   int32_t GroupIterator_Destroy(IPCB_Iterator* Iterator) override {
     return Iterator == nullptr ? VR_E_INVALIDARG : VR_OK;
@@ -541,8 +532,7 @@ private:
     if (Index >= B->Stack.size()) {
       return VR_FALSE;
     }
-    return Give<IPCB_LayerObject>(Hold<IPCB_LayerObject>(new LayerObjectImpl(FBoard, Index)).Get(),
-                                  Out);
+    return GiveNew(new LayerObjectImpl(FBoard, Index), Out);
   }
   PcbApiHandle FBoard;
 };
@@ -574,42 +564,26 @@ public:
     if (Alive() == nullptr) {
       return VR_E_NOTFOUND;
     }
-    return Give<IPCB_BoardOutline>(Hold<IPCB_BoardOutline>(new BoardOutlineImpl(FHandle)).Get(),
-                                   Outline);
+    return GiveNew(new BoardOutlineImpl(FHandle), Outline);
   }
   int32_t GetLayerStack(IPCB_LayerStack** Stack) override {
     if (Alive() == nullptr) {
       return VR_E_NOTFOUND;
     }
-    return Give<IPCB_LayerStack>(Hold<IPCB_LayerStack>(new LayerStackImpl(FHandle)).Get(), Stack);
+    return GiveNew(new LayerStackImpl(FHandle), Stack);
   }
   int32_t AddPCBObject(IPCB_Primitive* Object) override {
-    if (Alive() == nullptr) {
-      return VR_E_NOTFOUND;
-    }
-    bravik::Object* O = Host::Get().Find(HandleOf(Object));
-    if (O == nullptr || O->Id == PCBID_BOARD) {
-      return VR_E_INVALIDARG;
-    }
-    return Host::Get().AddToBoard(*O) ? VR_OK : VR_E_FAIL;
+    return Change(Object, &Host::AddToBoard);
   }
   int32_t RemovePCBObject(IPCB_Primitive* Object) override {
-    if (Alive() == nullptr) {
-      return VR_E_NOTFOUND;
-    }
-    bravik::Object* O = Host::Get().Find(HandleOf(Object));
-    if (O == nullptr || O->Id == PCBID_BOARD) {
-      return VR_E_INVALIDARG;
-    }
-    return Host::Get().RemoveFromBoard(*O) ? VR_OK : VR_E_FAIL;
+    return Change(Object, &Host::RemoveFromBoard);
   }
   int32_t BoardIterator_Create(uint32_t ObjectSet, int32_t Layer,
                                IPCB_Iterator** Iterator) override {
     if (Alive() == nullptr) {
       return VR_E_NOTFOUND;
     }
-    auto It = Hold<IPCB_Iterator>(new IteratorImpl(Host::Get().Collect(FHandle, ObjectSet, Layer)));
-    return Give(It.Get(), Iterator);
+    return GiveNew(new IteratorImpl(Host::Get().Collect(FHandle, ObjectSet, Layer)), Iterator);
   }
   int32_t BoardIterator_Destroy(IPCB_Iterator* Iterator) override {
     return Iterator == nullptr ? VR_E_INVALIDARG : VR_OK;
@@ -625,6 +599,17 @@ public:
 
 private:
   Board* Alive() const { return Host::Get().FindBoard(FHandle); }
+  // Adds an object to the board or removes it: Apply is the host's AddToBoard or RemoveFromBoard.
+  int32_t Change(IPCB_Primitive* Object, bool (Host::*Apply)(bravik::Object&)) {
+    if (Alive() == nullptr) {
+      return VR_E_NOTFOUND;
+    }
+    bravik::Object* O = Host::Get().Find(HandleOf(Object));
+    if (O == nullptr || O->Id == PCBID_BOARD) {
+      return VR_E_INVALIDARG;
+    }
+    return (Host::Get().*Apply)(*O) ? VR_OK : VR_E_FAIL;
+  }
   PcbApiHandle FHandle;
 };
 
@@ -648,42 +633,41 @@ public:
     return VR_OK;
   }
   int32_t GetIsHole(int32_t Contour, int32_t* IsHole) override {
-    if (IsHole == nullptr) {
-      return VR_E_INVALIDARG;
-    }
-    if (Contour < 0 || static_cast<size_t>(Contour) >= FContours.size()) {
-      return VR_E_BOUNDS;
-    }
-    *IsHole = 0;
-    return VR_OK;
+    return Read(Contour, IsHole != nullptr, [&](const std::vector<Point>&) {
+      *IsHole = 0;
+      return VR_OK;
+    });
   }
   int32_t GetPointCount(int32_t Contour, int32_t* Count) override {
-    if (Count == nullptr) {
-      return VR_E_INVALIDARG;
-    }
-    if (Contour < 0 || static_cast<size_t>(Contour) >= FContours.size()) {
-      return VR_E_BOUNDS;
-    }
-    *Count = static_cast<int32_t>(FContours[static_cast<size_t>(Contour)].size()) - 1;
-    return VR_OK;
+    return Read(Contour, Count != nullptr, [&](const std::vector<Point>& Points) {
+      *Count = static_cast<int32_t>(Points.size()) - 1;
+      return VR_OK;
+    });
   }
   int32_t GetPoint(int32_t Contour, int32_t Index, PcbApiCoord* X, PcbApiCoord* Y) override {
-    if (X == nullptr || Y == nullptr) {
-      return VR_E_INVALIDARG;
-    }
-    if (Contour < 0 || static_cast<size_t>(Contour) >= FContours.size()) {
-      return VR_E_BOUNDS;
-    }
-    const auto& Points = FContours[static_cast<size_t>(Contour)];
-    if (Index < 0 || static_cast<size_t>(Index) >= Points.size()) {
-      return VR_E_BOUNDS;
-    }
-    *X = Points[static_cast<size_t>(Index)].X;
-    *Y = Points[static_cast<size_t>(Index)].Y;
-    return VR_OK;
+    return Read(Contour, X != nullptr && Y != nullptr, [&](const std::vector<Point>& Points) {
+      if (Index < 0 || static_cast<size_t>(Index) >= Points.size()) {
+        return VR_E_BOUNDS;
+      }
+      *X = Points[static_cast<size_t>(Index)].X;
+      *Y = Points[static_cast<size_t>(Index)].Y;
+      return VR_OK;
+    });
   }
 
 private:
+  // Checks the out-parameters (Given) and the contour number, then reads the contour.
+  template <class F>
+  int32_t Read(int32_t Contour, bool Given, F Reader) const {
+    if (!Given) {
+      return VR_E_INVALIDARG;
+    }
+    if (Contour < 0 || static_cast<size_t>(Contour) >= FContours.size()) {
+      return VR_E_BOUNDS;
+    }
+    return Reader(FContours[static_cast<size_t>(Contour)]);
+  }
+
   std::vector<std::vector<Point>> FContours;
 };
 
@@ -703,8 +687,7 @@ public:
     if (O == nullptr) {
       return VR_E_NOTFOUND;
     }
-    auto P = Hold<IPCB_GeometricPolygon>(new GeometricPolygonImpl(FlattenContour(*O->Shape)));
-    return Give(P.Get(), Polygon);
+    return GiveNew(new GeometricPolygonImpl(FlattenContour(*O->Shape)), Polygon);
   }
 };
 
@@ -724,7 +707,7 @@ public:
     if (B == nullptr) {
       return VR_FALSE;
     }
-    return Give<IPCB_Board>(Hold(NewBoardInterface(B->Handle)).Get(), Board);
+    return GiveNew(NewBoardInterface(B->Handle), Board);
   }
   int32_t GetObjectInterface(PcbApiHandle Handle, const Guid& IID, void** Obj) override {
     if (Obj == nullptr) {
@@ -751,7 +734,7 @@ public:
     if (Handle == 0) {
       return VR_E_INVALIDARG;
     }
-    return Give<IPCB_Primitive>(Hold(NewPrimitiveInterface(Handle)).Get(), Object);
+    return GiveNew(NewPrimitiveInterface(Handle), Object);
   }
   int32_t PCBRuleFactory(int32_t RuleKind, IPCB_Rule** Rule) override {
     if (Rule == nullptr || RuleKind <= 0 || RuleKind > 255) {
@@ -761,9 +744,9 @@ public:
     O->Int1 = RuleKind;
     O->Layer = PCBLAYER_TOP;
     if (RuleKind == PCBRULE_ROOM) {
-      return Give<IPCB_Rule>(Hold<IPCB_Rule>(new RoomImpl(O->Handle)).Get(), Rule);
+      return GiveNew(new RoomImpl(O->Handle), Rule);
     }
-    return Give<IPCB_Rule>(Hold<IPCB_Rule>(new RuleImpl(O->Handle)).Get(), Rule);
+    return GiveNew(new RuleImpl(O->Handle), Rule);
   }
   int32_t DestroyPCBObject(IPCB_Primitive* Object) override {
     const PcbApiHandle Handle = HandleOf(Object);

@@ -1,5 +1,7 @@
 #include "ui/qbtIDFExportForm.h"
 
+#include "ui/qbtIDFSectionBoxes.h"
+
 namespace qbt {
 
 namespace {
@@ -7,13 +9,6 @@ namespace {
 constexpr const char* SFileExportIDF = "File Export IDF";
 constexpr const char* SOK = "OK";
 constexpr const char* SCancel = "Cancel";
-constexpr const char* SBoardOutline = "&Board Outline";
-constexpr const char* SDrilledMountingHoles = "&Drilled Mounting Holes";
-constexpr const char* SPlacement = "&Placement";
-constexpr const char* SPlacementGroupArea = "Placement &Group Area";
-constexpr const char* SPlacementKeepout = "Placement K&eepout";
-constexpr const char* SPlacementOutline = "Placement &Outline";
-constexpr const char* SRoutingKeepout = "Routing &Keepout";
 
 } // namespace
 
@@ -57,13 +52,7 @@ void TQBTIDFExportFrm::FormCreate() {
   Caption = SFileExportIDF;
   OkButton.Caption = SOK;
   CancelButton.Caption = SCancel;
-  BoardOutlineCheck.Caption = SBoardOutline;
-  DrilledHolesCheck.Caption = SDrilledMountingHoles;
-  PlacementCheck.Caption = SPlacement;
-  PLacementGroupAreaCheck.Caption = SPlacementGroupArea;
-  PlacementKeepoutCheck.Caption = SPlacementKeepout;
-  PlacementOutlineCheck.Caption = SPlacementOutline;
-  RoutingKeepOutCheck.Caption = SRoutingKeepout;
+  SetSectionCaptions(*this);
 }
 
 std::array<TQBTIDFExportFrm::TSectionBox, 7> TQBTIDFExportFrm::SectionBoxes() const {
@@ -82,9 +71,7 @@ void TQBTIDFExportFrm::LoadFromParams(const TQBTIDFExportImportParams& Params) {
   const TQBTIDFExportParams& Export = Params.ExportParams;
   MultipleComponentBodyGroup.ItemIndex = Export.MultiBodyMode == 1 ? 1 : 0;
   DrilledHolesRadioGroup.ItemIndex = Export.DrilledHolesMode <= 1 ? Export.DrilledHolesMode : -1;
-  for (const TSectionBox& S : SectionBoxes()) {
-    (*S.Box).Checked = Export.Sections.Contains(S.Section);
-  }
+  LoadSectionBoxes(SectionBoxes(), Export.Sections);
   BlankStringEdit.Text = Export.BlankString;
   VersionRadioGroup.ItemIndex = Params.VerNumber == vn30 ? 0 : 1;
   UnitsRadioGroup.ItemIndex = Params.DisplayUnits == udTHOU ? 0
@@ -98,13 +85,7 @@ void TQBTIDFExportFrm::SaveToParams(TQBTIDFExportImportParams& Params) const {
   Export.MultiBodyMode = MultipleComponentBodyGroup.ItemIndex == 1 ? 1 : 0;
   Export.DrilledHolesMode = DrilledHolesRadioGroup.ItemIndex == 0 ? 0 : 1;
   // Sections without a box (route outlines, notes) are no longer written.
-  TQBTIDFExportSections Sections;
-  for (const TSectionBox& S : SectionBoxes()) {
-    if ((*S.Box).Checked) {
-      Sections.Include(S.Section);
-    }
-  }
-  Export.Sections = Sections;
+  Export.Sections = CheckedSections<TQBTIDFExportSections>(SectionBoxes());
   Export.BlankString = BlankStringEdit.Text;
   Params.VerNumber = VersionRadioGroup.ItemIndex == 0 ? vn30 : vn20;
   Params.DisplayUnits = UnitsRadioGroup.ItemIndex == 0 ? udTHOU : udMM;

@@ -1,5 +1,7 @@
 #include "ui/qbtIDFImportForm.h"
 
+#include "ui/qbtIDFSectionBoxes.h"
+
 namespace qbt {
 
 namespace {
@@ -8,13 +10,6 @@ constexpr const char* SFileImportIDF = "File Import IDF";
 constexpr const char* SOK = "OK";
 constexpr const char* SCancel = "Cancel";
 constexpr const char* SBoardFileImportOptions = "Board File Import Options";
-constexpr const char* SBoardOutline = "&Board Outline";
-constexpr const char* SDrilledMountingHoles = "&Drilled Mounting Holes";
-constexpr const char* SPlacement = "&Placement";
-constexpr const char* SPlacementGroupArea = "Placement &Group Area";
-constexpr const char* SPlacementKeepout = "Placement K&eepout";
-constexpr const char* SPlacementOutline = "Placement &Outline";
-constexpr const char* SRoutingKeepout = "Routing &Keepout";
 constexpr const char* SOffsets = "Offsets";
 constexpr const char* SXLabel = "X:";
 constexpr const char* SYLabel = "Y:";
@@ -52,13 +47,7 @@ void TQBTIDFImportFrm::FormCreate() {
   OkButton.Caption = SOK;
   CancelButton.Caption = SCancel;
   BoardFileGroupBox.Caption = SBoardFileImportOptions;
-  DrilledHolesCheck.Caption = SDrilledMountingHoles;
-  BoardOutlineCheck.Caption = SBoardOutline;
-  PlacementCheck.Caption = SPlacement;
-  PLacementGroupAreaCheck.Caption = SPlacementGroupArea;
-  PlacementKeepoutCheck.Caption = SPlacementKeepout;
-  PlacementOutlineCheck.Caption = SPlacementOutline;
-  RoutingKeepOutCheck.Caption = SRoutingKeepout;
+  SetSectionCaptions(*this);
   OffsetsGroupBox.Caption = SOffsets;
   XLabel.Caption = SXLabel;
   YLabel.Caption = SYLabel;
@@ -140,19 +129,11 @@ std::array<TQBTIDFImportFrm::TSectionBox, 7> TQBTIDFImportFrm::SectionBoxes() co
 }
 
 void TQBTIDFImportFrm::LoadSections(TQBTIDFImportSections Sections) {
-  for (const TSectionBox& S : SectionBoxes()) {
-    (*S.Box).Checked = Sections.Contains(S.Section);
-  }
+  LoadSectionBoxes(SectionBoxes(), Sections);
 }
 
 TQBTIDFImportSections TQBTIDFImportFrm::SavedSections() const {
-  TQBTIDFImportSections Sections;
-  for (const TSectionBox& S : SectionBoxes()) {
-    if ((*S.Box).Checked) {
-      Sections.Include(S.Section);
-    }
-  }
-  return Sections;
+  return CheckedSections<TQBTIDFImportSections>(SectionBoxes());
 }
 
 bool ExecuteImportDialog(TQBTIDFExportImportParams& Params) {

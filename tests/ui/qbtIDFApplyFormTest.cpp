@@ -2,6 +2,7 @@
 
 #include "support/DrivingPresenter.h"
 #include "ui/ChangeListDouble.h"
+#include "ui/FormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace {
 
 using test::ChangeListDouble;
 using test::DrivingPresenter;
+using test::ExpectCaptions;
 using test::FiveChanges;
 
 std::string Info(int Checked, int Total) {
@@ -25,26 +27,18 @@ TEST(ApplyForm, ShowsTheCaptionsOfItsDesign) {
   TQBTIDFApplyChangesForm Form;
   EXPECT_EQ(Form.FormName(), "QBTIDFApplyChangesForm");
   EXPECT_EQ(Form.Caption, "Apply Changes");
-  const struct {
-    const char* Name;
-    const char* Caption;
-  } Cases[] = {
-      {"TabSheet", "Changes"},
-      {"ReportTab", "Report"},
-      {"ListOfLabel", "List Of Changes:"},
-      {"DescLabel", "Selected Change Details:"},
-      {"ParamsTab", "Parameters"},
-      {"DescMemoTab", "Description"},
-      {"OkButton", "&Apply"},
-      {"CancelButton", "Cancel"},
-      {"CheckAllItems", "&Check All"},
-      {"UnCheckAllitems1", "&UnCheck All"},
-  };
-  for (const auto& C : Cases) {
-    const TControl* Control = Form.FindComponent(C.Name);
-    ASSERT_NE(Control, nullptr) << C.Name;
-    EXPECT_EQ(Control->Caption, C.Caption) << C.Name;
-  }
+  ExpectCaptions(Form, {
+                           {"TabSheet", "Changes"},
+                           {"ReportTab", "Report"},
+                           {"ListOfLabel", "List Of Changes:"},
+                           {"DescLabel", "Selected Change Details:"},
+                           {"ParamsTab", "Parameters"},
+                           {"DescMemoTab", "Description"},
+                           {"OkButton", "&Apply"},
+                           {"CancelButton", "Cancel"},
+                           {"CheckAllItems", "&Check All"},
+                           {"UnCheckAllitems1", "&UnCheck All"},
+                       });
   ASSERT_EQ(Form.ListView1.Columns.size(), 4u);
   const std::pair<const char*, int> Columns[] = {
       {"Name", 100}, {"New Value", 160}, {"Old Value", 160}, {"Same", 40}};

@@ -1,6 +1,7 @@
 #include "ui/qbtIDFExportForm.h"
 
 #include "support/DrivingPresenter.h"
+#include "ui/FormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,44 +9,31 @@ namespace qbt {
 namespace {
 
 using test::DrivingPresenter;
+using test::ExpectCaptions;
+using test::SectionCaptions;
+using test::SectionChecks;
 
 TEST(ExportForm, ShowsTheCaptionsAndItemsOfItsDesign) {
   TQBTIDFExportFrm Form;
   EXPECT_EQ(Form.FormName(), "QBTIDFExportFrm");
   EXPECT_EQ(Form.Caption, "File Export IDF");
-  const struct {
-    const char* Name;
-    const char* Caption;
-  } Cases[] = {
-      {"VersionRadioGroup", "&Version"},
-      {"UnitsRadioGroup", "&Units"},
-      {"DrilledHolesRadioGroup", "Exported &Drilled Holes"},
-      {"ExportSectionsGroup", "&Exported Sections"},
-      {"DrilledHolesCheck", "&Drilled Mounting Holes"},
-      {"BoardOutlineCheck", "&Board Outline"},
-      {"PlacementCheck", "&Placement"},
-      {"PLacementGroupAreaCheck", "Placement &Group Area"},
-      {"PlacementKeepoutCheck", "Placement K&eepout"},
-      {"PlacementOutlineCheck", "Placement &Outline"},
-      {"RoutingKeepOutCheck", "Routing &Keepout"},
-      {"XPGroupBox1", "&File Compatibility"},
-      {"UseSafeComponentNamesCheckBox", "Replace '.' With '_' In Component Names"},
-      {"Label1", "Replace Blank Component Fields With"},
-      {"MultipleComponentBodyGroup", "Component Outlines From Multiple Component Bodies"},
-      {"OkButton", "OK"},
-      {"CancelButton", "Cancel"},
-  };
-  for (const auto& C : Cases) {
-    const TControl* Control = Form.FindComponent(C.Name);
-    ASSERT_NE(Control, nullptr) << C.Name;
-    EXPECT_EQ(Control->Caption, C.Caption) << C.Name;
-  }
+  ExpectCaptions(
+      Form, {
+                {"VersionRadioGroup", "&Version"},
+                {"UnitsRadioGroup", "&Units"},
+                {"DrilledHolesRadioGroup", "Exported &Drilled Holes"},
+                {"ExportSectionsGroup", "&Exported Sections"},
+                {"XPGroupBox1", "&File Compatibility"},
+                {"UseSafeComponentNamesCheckBox", "Replace '.' With '_' In Component Names"},
+                {"Label1", "Replace Blank Component Fields With"},
+                {"MultipleComponentBodyGroup", "Component Outlines From Multiple Component Bodies"},
+                {"OkButton", "OK"},
+                {"CancelButton", "Cancel"},
+            });
+  ExpectCaptions(Form, SectionCaptions);
   // The section boxes stand in their group, top to bottom in this order.
   const TControl* Previous = &Form.ExportSectionsGroup;
-  for (const TCheckBox* Box :
-       {&Form.DrilledHolesCheck, &Form.BoardOutlineCheck, &Form.PlacementCheck,
-        &Form.PLacementGroupAreaCheck, &Form.PlacementKeepoutCheck, &Form.PlacementOutlineCheck,
-        &Form.RoutingKeepOutCheck}) {
+  for (const TCheckBox* Box : SectionChecks(Form)) {
     EXPECT_EQ(Box->Parent(), &Form.ExportSectionsGroup);
     EXPECT_EQ(Form.NextFocusable(Previous), Box);
     Previous = Box;
@@ -69,10 +57,7 @@ TEST(ExportForm, OpensWithTheDefaultsAndOkClearsTheSectionsWithoutABox) {
     EXPECT_EQ(Form.UnitsRadioGroup.ItemIndex, 0);
     EXPECT_EQ(Form.DrilledHolesRadioGroup.ItemIndex, 0);
     EXPECT_EQ(Form.MultipleComponentBodyGroup.ItemIndex, 0);
-    for (const TCheckBox* Box :
-         {&Form.DrilledHolesCheck, &Form.BoardOutlineCheck, &Form.PlacementCheck,
-          &Form.PLacementGroupAreaCheck, &Form.PlacementKeepoutCheck, &Form.PlacementOutlineCheck,
-          &Form.RoutingKeepOutCheck}) {
+    for (const TCheckBox* Box : SectionChecks(Form)) {
       EXPECT_TRUE(Box->Checked) << Box->Name();
     }
     EXPECT_FALSE(Form.UseSafeComponentNamesCheckBox.Checked);

@@ -1,6 +1,7 @@
 #include "ui/qbtIDFImportForm.h"
 
 #include "support/DrivingPresenter.h"
+#include "ui/FormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ namespace qbt {
 namespace {
 
 using test::DrivingPresenter;
+using test::ExpectCaptions;
+using test::SectionCaptions;
 
 constexpr long double ThouPerMM = 39.37007874015748L;
 
@@ -15,29 +18,15 @@ TEST(ImportForm, ShowsTheCaptionsOfItsDesign) {
   TQBTIDFImportFrm Form;
   EXPECT_EQ(Form.FormName(), "QBTIDFImportFrm");
   EXPECT_EQ(Form.Caption, "File Import IDF");
-  const struct {
-    const char* Name;
-    const char* Caption;
-  } Cases[] = {
-      {"OffsetsGroupBox", "Offsets"},
-      {"XLabel", "X:"},
-      {"YLabel", "Y:"},
-      {"BoardFileGroupBox", "Board File Import Options"},
-      {"DrilledHolesCheck", "&Drilled Mounting Holes"},
-      {"BoardOutlineCheck", "&Board Outline"},
-      {"PlacementCheck", "&Placement"},
-      {"PLacementGroupAreaCheck", "Placement &Group Area"},
-      {"PlacementKeepoutCheck", "Placement K&eepout"},
-      {"PlacementOutlineCheck", "Placement &Outline"},
-      {"RoutingKeepOutCheck", "Routing &Keepout"},
-      {"OkButton", "OK"},
-      {"CancelButton", "Cancel"},
-  };
-  for (const auto& C : Cases) {
-    const TControl* Control = Form.FindComponent(C.Name);
-    ASSERT_NE(Control, nullptr) << C.Name;
-    EXPECT_EQ(Control->Caption, C.Caption) << C.Name;
-  }
+  ExpectCaptions(Form, {
+                           {"OffsetsGroupBox", "Offsets"},
+                           {"XLabel", "X:"},
+                           {"YLabel", "Y:"},
+                           {"BoardFileGroupBox", "Board File Import Options"},
+                           {"OkButton", "OK"},
+                           {"CancelButton", "Cancel"},
+                       });
+  ExpectCaptions(Form, SectionCaptions);
   EXPECT_EQ(Form.XEdit.Text, "0.0mil");
 }
 
