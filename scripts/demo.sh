@@ -22,7 +22,7 @@ sed 's|"libraries": \[[^]]*\]|"libraries": ["footprints.vpcb"]|' \
 awk '/^  "components": \[/ { skip = 1; next } skip && /^  \],?$/ { skip = 0; next } !skip' \
   "$DEMO/board.vpcb" >"$DEMO/nocomponents.vpcb"
 
-export VENDRA_PLUGIN_PATH="$BUILD/src/plugin"
+export VENDRA_PLUGIN_PATH="$BUILD/host/plugins"
 export QBT_REGISTRY_ROOT="$DEMO/registry"
 export QBT_UI=defaults
 
