@@ -4,18 +4,15 @@
 //
 //   make bench && build-bench/bench/plugin_bench
 #include "GeneratedBoard.h"
+#include "support/ProcessRun.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,37 +31,12 @@ const fs::path& Folder() {
 // Runs vendra with Args in the bench folder in test mode, dialogs confirmed; its exit status.
 int Vendra(std::vector<std::string> Args) {
   Args.insert(Args.begin(), VENDRA_EXE);
-  std::vector<std::string> Env;
-  for (char** E = environ; *E != nullptr; ++E) {
-    const std::string V = *E;
-    if (V.rfind("QBT_UI=", 0) != 0 && V.rfind("QBT_REGISTRY_ROOT=", 0) != 0) {
-      Env.push_back(V);
-    }
-  }
+  std::vector<std::string> Env = qbt::test::EnvironmentWithout([](const std::string& V) {
+    return V.rfind("QBT_UI=", 0) == 0 || V.rfind("QBT_REGISTRY_ROOT=", 0) == 0;
+  });
   Env.push_back("QBT_UI=defaults");
   Env.push_back("QBT_REGISTRY_ROOT=" + (Folder() / "registry").string());
-  std::vector<char*> Argv, Envp;
-  for (std::string& A : Args) {
-    Argv.push_back(A.data());
-  }
-  Argv.push_back(nullptr);
-  for (std::string& E : Env) {
-    Envp.push_back(E.data());
-  }
-  Envp.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&Actions, Folder().c_str());
-  pid_t Child = 0;
-  int Status = -1;
-  if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
-    waitpid(Child, &Status, 0);
-    Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128;
-  }
-  posix_spawn_file_actions_destroy(&Actions);
-  return Status;
+  return qbt::test::RunProcess(VENDRA_EXE, std::move(Args), std::move(Env), Folder().string(), {});
 }
 
 void BM_VendraExport(benchmark::State& State) {

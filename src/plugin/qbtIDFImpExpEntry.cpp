@@ -126,6 +126,22 @@ bool RunTranslationEntry(bool IsExport, const std::string& FileName) noexcept {
   return false;
 }
 
+namespace {
+
+// Either translating entry point: the file's name and the reserved one come as short strings.
+uint8_t RunShortStringEntry(bool IsExport, const uint8_t* FileName, const uint8_t* Reserved) {
+  std::string Name, Copy;
+  try {
+    Name = FromShortString(FileName);
+    Copy = FromShortString(Reserved);
+  } catch (...) {
+    return 0;
+  }
+  return RunTranslationEntry(IsExport, Name) ? 1 : 0;
+}
+
+} // namespace
+
 } // namespace qbt
 
 // ---------------------------------------------------------------------------------------------
@@ -160,26 +176,12 @@ QBT_PLUGIN_EXPORT uint8_t RecognisedPCBFile(const uint8_t* /*FileName*/) {
 }
 
 QBT_PLUGIN_EXPORT uint8_t ExportFileFromPcb(const uint8_t* FileName, const uint8_t* Reserved) {
-  std::string Name, Copy;
-  try {
-    Name = qbt::FromShortString(FileName);
-    Copy = qbt::FromShortString(Reserved);
-  } catch (...) {
-    return 0;
-  }
-  return qbt::RunTranslationEntry(true, Name) ? 1 : 0;
+  return qbt::RunShortStringEntry(true, FileName, Reserved);
 }
 
 QBT_PLUGIN_EXPORT uint8_t ImportFileIntoPcb(const uint8_t* FileName, const uint8_t* Reserved,
                                             int32_t /*Unused*/) {
-  std::string Name, Copy;
-  try {
-    Name = qbt::FromShortString(FileName);
-    Copy = qbt::FromShortString(Reserved);
-  } catch (...) {
-    return 0;
-  }
-  return qbt::RunTranslationEntry(false, Name) ? 1 : 0;
+  return qbt::RunShortStringEntry(false, FileName, Reserved);
 }
 
 } // extern "C"

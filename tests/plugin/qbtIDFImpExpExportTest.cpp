@@ -1,6 +1,7 @@
 // The export converters over an in-memory board; component bodies come from the test.
 #include "idf/qbtIDFLog.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/ConverterRuns.h"
 #include "support/ExportChecks.h"
 #include "support/TestProvider.h"
 
@@ -16,25 +17,10 @@ using test::TTestProvider;
 
 constexpr uint8_t Mech = 57;
 
-struct P3 {
-  long double X, Y, Angle;
-  friend bool operator==(const P3& A, const P3& B) {
-    return std::fabs(A.X - B.X) < 1e-3L && std::fabs(A.Y - B.Y) < 1e-3L &&
-           std::fabs(A.Angle - B.Angle) < 1e-3L;
-  }
-  friend std::ostream& operator<<(std::ostream& S, const P3& P) {
-    return S << "(" << static_cast<double>(P.X) << ", " << static_cast<double>(P.Y) << ", "
-             << static_cast<double>(P.Angle) << ")";
-  }
-};
+using P3 = test::TOutlinePoint<1>;
 
 std::vector<P3> PointsOf(const TQBTIDFPointsList& List) {
-  std::vector<P3> Result;
-  for (int I = 0; I < List.Count(); ++I) {
-    const TQBTIDFPointItem& P = *List.PointItems(I);
-    Result.push_back({P.X, P.Y, P.InclAngle});
-  }
-  return Result;
+  return test::PointsOf<P3>(List);
 }
 
 // The closed rectangle AddRect writes, counter-clockwise from the lower left corner.
@@ -112,12 +98,7 @@ protected:
         Found = It->second;
       }
     };
-    File->ExportPlacementKeepouts();
-    File->ExportPlacementGroupAreas();
-    File->ExportRoutingKeepouts();
-    File->ExportDrilledHoles();
-    File->ExportBoardOutline();
-    File->ExportComponentPlacements();
+    test::RunExportConverters(*File);
     return *File;
   }
 
@@ -130,16 +111,10 @@ protected:
   }
 
   const TQBTIDFPlacementItem* PlacementOf(const std::string& RefDes) const {
-    for (int I = 0; I < File->BoardFile.Placement.Count(); ++I) {
-      if (File->BoardFile.Placement.Items(I)->RefDes == RefDes) {
-        return File->BoardFile.Placement.Items(I);
-      }
-    }
-    return nullptr;
+    return test::PlacementOf(*File, RefDes);
   }
   const TQBTIDFElectrComp* GeometryOf(const std::string& Name) const {
-    const int32_t Index = File->LibraryFile.ElectrComps.IndexOfGeometry(Name);
-    return Index < 0 ? nullptr : File->LibraryFile.ElectrComps.Items(Index);
+    return test::GeometryOf(*File, Name);
   }
 
   test::TTestCoordConvert Coords;

@@ -4,6 +4,7 @@
 #include "host/qbtIDFPCBVendra.h"
 #include "idf/qbtIDFLog.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/ConverterRuns.h"
 #include "support/ExportChecks.h"
 #include "support/TempDir.h"
 
@@ -74,25 +75,10 @@ const char* const ExampleBoard = R"({
             {"name": "", "layer": 1, "shape": [[0, 0], [50, 0], [50, 50]]}]
 })";
 
-struct P3 {
-  long double X, Y, Angle;
-  friend bool operator==(const P3& A, const P3& B) {
-    return std::fabs(A.X - B.X) < 2e-3L && std::fabs(A.Y - B.Y) < 2e-3L &&
-           std::fabs(A.Angle - B.Angle) < 1e-3L;
-  }
-  friend std::ostream& operator<<(std::ostream& S, const P3& P) {
-    return S << "(" << static_cast<double>(P.X) << ", " << static_cast<double>(P.Y) << ", "
-             << static_cast<double>(P.Angle) << ")";
-  }
-};
+using P3 = test::TOutlinePoint<2>;
 
 std::vector<P3> PointsOf(const TQBTIDFPointsList& List) {
-  std::vector<P3> Result;
-  for (int I = 0; I < List.Count(); ++I) {
-    const TQBTIDFPointItem& P = *List.PointItems(I);
-    Result.push_back({P.X, P.Y, P.InclAngle});
-  }
-  return Result;
+  return test::PointsOf<P3>(List);
 }
 
 TQBTRectRec Bounds(const TQBTIDFPointsList& List) {
@@ -165,26 +151,15 @@ protected:
     EXPECT_TRUE(Provider);
     File = std::make_unique<TQBTIDFFilePCB>(Dir.File("board.emn"), Provider);
     File->BoardFile.Header.Units = udTHOU;
-    File->ExportPlacementKeepouts();
-    File->ExportPlacementGroupAreas();
-    File->ExportRoutingKeepouts();
-    File->ExportDrilledHoles();
-    File->ExportBoardOutline();
-    File->ExportComponentPlacements();
+    test::RunExportConverters(*File);
     return *File;
   }
 
   const TQBTIDFPlacementItem* PlacementOf(const std::string& RefDes) const {
-    for (int I = 0; I < File->BoardFile.Placement.Count(); ++I) {
-      if (File->BoardFile.Placement.Items(I)->RefDes == RefDes) {
-        return File->BoardFile.Placement.Items(I);
-      }
-    }
-    return nullptr;
+    return test::PlacementOf(*File, RefDes);
   }
   const TQBTIDFElectrComp* GeometryOf(const std::string& Name) const {
-    const int32_t Index = File->LibraryFile.ElectrComps.IndexOfGeometry(Name);
-    return Index < 0 ? nullptr : File->LibraryFile.ElectrComps.Items(Index);
+    return test::GeometryOf(*File, Name);
   }
 
   test::TempDir Dir;

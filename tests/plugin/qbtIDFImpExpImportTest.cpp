@@ -2,6 +2,7 @@
 // and the warnings, with their place in the file, for what it cannot import.
 #include "idf/qbtIDFLog.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/ConverterRuns.h"
 #include "support/TempDir.h"
 #include "support/TestProvider.h"
 
@@ -40,15 +41,7 @@ protected:
         Text({".HEADER", "BOARD_FILE 3.0 \"Other System\" 2024/01/02.03:04:05 1", "board THOU",
               ".END_HEADER"}) +
         Sections);
-    if (WithOutline) {
-      File->ImportBoardOutline();
-    }
-    File->ImportDrilledHoles();
-    File->ImportComponentPlacements();
-    File->ImportPlacementKeepouts();
-    File->ImportPlacementGroupAreas();
-    File->ImportPlacementOutlines();
-    File->ImportRoutingKeepouts();
+    test::RunImportConverters(*File, WithOutline);
     return *File;
   }
   // The changes other than the board outline's update.
@@ -370,17 +363,7 @@ TEST(ImportCorpus, ForeignFilesImportAndReimportQuietly) {
     for (int Run = 0; Run < 2; ++Run) {
       GetLog().Clear();
       TQBTIDFFilePCB File(Path.string(), Board);
-      File.LoadFromFile(Path.string());
-      const TQBTIDFUnitsDef Units = File.BoardFile.Header.Units;
-      File.LibraryFile.NormalizeUnits(Units);
-      File.ConvertToThou(Units);
-      File.ImportBoardOutline();
-      File.ImportDrilledHoles();
-      File.ImportComponentPlacements();
-      File.ImportPlacementKeepouts();
-      File.ImportPlacementGroupAreas();
-      File.ImportPlacementOutlines();
-      File.ImportRoutingKeepouts();
+      test::ImportFiles(File, Path.string());
       for (int I = 0; I < GetLog().Count(); ++I) {
         EXPECT_EQ(GetLog().Items(I)->Text.rfind("File : " + Path.string() + "\r\nLine : ", 0), 0u)
             << GetLog().Items(I)->Text;

@@ -1,13 +1,13 @@
 // The two plug-ins as the host runs them: vendra loads Omberex.so or Omberin.so with dlopen and
 // calls its entry point on a board document; dialogs are answered by a script. Every run is a
 // process of its own, as a user's would be.
+#include "support/ProcessRun.h"
 #include "support/TempDir.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,11 +15,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <utility>
 
 namespace {
 
@@ -103,47 +100,21 @@ protected:
       Args.insert(Args.begin(), {"--plugin", Args.front() == "export" ? OMBEREX : OMBERIN});
     }
     Args.insert(Args.begin(), VENDRA_EXE);
-    std::vector<std::string> Env;
-    for (char** E = environ; *E != nullptr; ++E) {
-      const std::string V = *E;
+    std::vector<std::string> Env = qbt::test::EnvironmentWithout([&](const std::string& V) {
       const bool LocaleVariable = V.rfind("LC_", 0) == 0 || V.rfind("LANG=", 0) == 0;
-      if (V.rfind("QBT_UI=", 0) != 0 && V.rfind("QBT_REGISTRY_ROOT=", 0) != 0 &&
-          !(LocaleVariable && !Locale.empty())) {
-        Env.push_back(V);
-      }
-    }
+      return V.rfind("QBT_UI=", 0) == 0 || V.rfind("QBT_REGISTRY_ROOT=", 0) == 0 ||
+             (LocaleVariable && !Locale.empty());
+    });
     Env.push_back("QBT_UI=" + (Ui.empty() ? "script:" + Path("answers.json").string() : Ui));
     Env.push_back("QBT_REGISTRY_ROOT=" + Registry.Path().string());
     if (!Locale.empty()) {
       Env.push_back("LC_ALL=" + Locale);
     }
-    std::vector<char*> Argv, Envp;
-    for (std::string& A : Args) {
-      Argv.push_back(A.data());
-    }
-    Argv.push_back(nullptr);
-    for (std::string& E : Env) {
-      Envp.push_back(E.data());
-    }
-    Envp.push_back(nullptr);
     const std::string OutFile = (Std.Path() / "out").string();
     const std::string ErrFile = (Std.Path() / "err").string();
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&Actions, Dir.Path().c_str());
-    pid_t Child = 0;
     Outcome O;
-    if (posix_spawn(&Child, VENDRA_EXE, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
-      int Status = 0;
-      waitpid(Child, &Status, 0);
-      O.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-    }
-    posix_spawn_file_actions_destroy(&Actions);
+    O.Status = qbt::test::RunProcess(VENDRA_EXE, std::move(Args), std::move(Env),
+                                     Dir.Path().string(), OutFile, ErrFile);
     O.Out = ReadText(OutFile);
     O.Err = ReadText(ErrFile);
     return O;

@@ -7,6 +7,7 @@
 #include "module/BravikHost.h"
 #include "platform/FormPresenters.h"
 #include "plugin/qbtIDFImpExp.h"
+#include "support/ConverterRuns.h"
 #include "support/DrivingPresenter.h"
 #include "support/TempDir.h"
 #include "ui/qbtIDFProgressForm.h"
@@ -189,12 +190,7 @@ protected:
     TQBTIDFFilePCB File(Name, GetCurrentProvider());
     File.SetVersion(Version);
     File.BoardFile.Header.Units = Units;
-    File.ExportPlacementKeepouts();
-    File.ExportPlacementGroupAreas();
-    File.ExportRoutingKeepouts();
-    File.ExportDrilledHoles();
-    File.ExportBoardOutline();
-    File.ExportComponentPlacements();
+    test::RunExportConverters(File);
     File.ConvertFromThou(Units);
     File.AdjustToVersion(Version);
     ASSERT_EQ(GetLog().CountOf(LogErrorKinds), 0) << GetLog().GetText(LogExportKinds);
@@ -206,17 +202,7 @@ protected:
   std::vector<std::string> Import(const std::string& Name, bool Apply) {
     GetLog().Clear();
     TQBTIDFFilePCB File(Name, GetCurrentProvider());
-    File.LoadFromFile(Name);
-    const TQBTIDFUnitsDef Units = File.BoardFile.Header.Units;
-    File.LibraryFile.NormalizeUnits(Units);
-    File.ConvertToThou(Units);
-    File.ImportBoardOutline();
-    File.ImportDrilledHoles();
-    File.ImportComponentPlacements();
-    File.ImportPlacementKeepouts();
-    File.ImportPlacementGroupAreas();
-    File.ImportPlacementOutlines();
-    File.ImportRoutingKeepouts();
+    test::ImportFiles(File, Name);
     std::vector<std::string> Asked;
     const TQBTApplyToBoardItems& Changes = File.ApplyToBoard->Changes;
     for (int I = 0; I < Changes.Count(); ++I) {

@@ -7,9 +7,51 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace qbt::test {
+
+// A point of an outline with its included angle, equal to another within Thousandths
+// thousandths of an inch (lengths that went through the host's own units need more).
+template <int Thousandths>
+struct TOutlinePoint {
+  long double X, Y, Angle;
+  friend bool operator==(const TOutlinePoint& A, const TOutlinePoint& B) {
+    const long double Tolerance = Thousandths / 1000.0L;
+    return std::fabs(A.X - B.X) < Tolerance && std::fabs(A.Y - B.Y) < Tolerance &&
+           std::fabs(A.Angle - B.Angle) < 1e-3L;
+  }
+  friend std::ostream& operator<<(std::ostream& S, const TOutlinePoint& P) {
+    return S << "(" << static_cast<double>(P.X) << ", " << static_cast<double>(P.Y) << ", "
+             << static_cast<double>(P.Angle) << ")";
+  }
+};
+
+template <class TPoint>
+std::vector<TPoint> PointsOf(const TQBTIDFPointsList& List) {
+  std::vector<TPoint> Result;
+  for (int I = 0; I < List.Count(); ++I) {
+    const TQBTIDFPointItem& P = *List.PointItems(I);
+    Result.push_back({P.X, P.Y, P.InclAngle});
+  }
+  return Result;
+}
+
+inline const TQBTIDFPlacementItem* PlacementOf(const TQBTIDFFile& File, const std::string& RefDes) {
+  for (int I = 0; I < File.BoardFile.Placement.Count(); ++I) {
+    if (File.BoardFile.Placement.Items(I)->RefDes == RefDes) {
+      return File.BoardFile.Placement.Items(I);
+    }
+  }
+  return nullptr;
+}
+
+inline const TQBTIDFElectrComp* GeometryOf(const TQBTIDFFile& File, const std::string& Name) {
+  const int32_t Index = File.LibraryFile.ElectrComps.IndexOfGeometry(Name);
+  return Index < 0 ? nullptr : File.LibraryFile.ElectrComps.Items(Index);
+}
 
 // A closed loop ends where it starts; an IDF circle is a centre and one point with +-360.
 inline bool IsClosedOutline(const TQBTIDFPointsList& Points) {
