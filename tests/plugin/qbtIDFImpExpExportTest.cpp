@@ -243,36 +243,12 @@ TEST_F(ExportTest, HolesFollowTheHoleTable) {
   TQBTIDFDrilledHoles& Holes = Run().BoardFile.DrilledHoles;
   ASSERT_EQ(Holes.Count(), 4);
 
-  struct Expected {
-    long double Diameter, X, Y;
-    TQBTIDFPlating Plating;
-    TQBTIDFAssocPart AssocPart;
-    const char* AssocPartName;
-    TQBTIDFHoleType HoleType;
-    const char* HoleTypeName;
-    TQBTIDFOwner Owner;
-  };
-  const Expected Rows[] = {
-      // A pad of a component names the component's placement, dots replaced as there.
-      {30, 10, 20, ptNPTH, apRefDes, "U1_A", htPin, "", owECAD},
-      // Free pads belong to the board; only "MTG" in capitals makes a mounting hole.
-      {125, 100, 100, ptNPTH, apBoard, "", htMTG, "", owUnowned},
-      {40, 200, 100, ptPTH, apBoard, "", htOther, "OTHER", owUnowned},
-      {12, 50, 50, ptPTH, apBoard, "", htVia, "", owECAD},
-  };
-  for (int I = 0; I < 4; ++I) {
-    SCOPED_TRACE(I);
-    const TQBTIDFDrilledHole& H = *Holes.Items(I);
-    EXPECT_EQ(H.Diameter, Rows[I].Diameter);
-    EXPECT_EQ(H.X, Rows[I].X);
-    EXPECT_EQ(H.Y, Rows[I].Y);
-    EXPECT_EQ(H.Plating, Rows[I].Plating);
-    EXPECT_EQ(H.AssocPart, Rows[I].AssocPart);
-    EXPECT_EQ(H.AssocPartName, Rows[I].AssocPartName);
-    EXPECT_EQ(H.HoleType, Rows[I].HoleType);
-    EXPECT_EQ(H.HoleTypeName, Rows[I].HoleTypeName);
-    EXPECT_EQ(H.Owner, Rows[I].Owner);
-  }
+  // A pad of a component names the component's placement, dots replaced as there; free pads
+  // belong to the board, and only "MTG" in capitals makes a mounting hole.
+  test::ExpectHoles(Holes, {{30, 10, 20, ptNPTH, apRefDes, "U1_A", htPin, "", owECAD},
+                            {125, 100, 100, ptNPTH, apBoard, "", htMTG, "", owUnowned},
+                            {40, 200, 100, ptPTH, apBoard, "", htOther, "OTHER", owUnowned},
+                            {12, 50, 50, ptPTH, apBoard, "", htVia, "", owECAD}});
   // The hole and the placement of U1.A name the same designator.
   ASSERT_NE(PlacementOf("U1_A"), nullptr);
 }

@@ -192,36 +192,14 @@ TEST_F(HostExportTest, RoundBoardIsARoundLoop) {
 TEST_F(HostExportTest, HolesWithTypePlatingOwnerAndDesignator) {
   Open(ExampleBoard);
   const TQBTIDFDrilledHoles& Holes = Export().BoardFile.DrilledHoles;
-  struct Row {
-    long double Diameter, X, Y;
-    TQBTIDFPlating Plating;
-    TQBTIDFAssocPart AssocPart;
-    const char* Name;
-    TQBTIDFHoleType Type;
-    const char* TypeName;
-    TQBTIDFOwner Owner;
-  };
   // Pads first, in board order, then vias; U5's SMD pad has no hole.
-  const Row Rows[] = {{30, 450, 1500, ptPTH, apRefDes, "U1", htPin, "", owECAD},
-                      {30, 550, 1500, ptNPTH, apRefDes, "U1", htPin, "", owECAD},
-                      {20, 300, 300, ptPTH, apRefDes, "U6_A", htPin, "", owECAD},
-                      {125, 2900, 100, ptNPTH, apBoard, "", htMTG, "", owUnowned},
-                      {40, 2800, 100, ptPTH, apBoard, "", htOther, "OTHER", owUnowned},
-                      {12, 1000, 1000, ptPTH, apBoard, "", htVia, "", owECAD}};
   ASSERT_EQ(Holes.Count(), 6);
-  for (int I = 0; I < 6; ++I) {
-    SCOPED_TRACE(I);
-    const TQBTIDFDrilledHole& H = *Holes.Items(I);
-    EXPECT_EQ(H.Diameter, Rows[I].Diameter);
-    EXPECT_EQ(H.X, Rows[I].X);
-    EXPECT_EQ(H.Y, Rows[I].Y);
-    EXPECT_EQ(H.Plating, Rows[I].Plating);
-    EXPECT_EQ(H.AssocPart, Rows[I].AssocPart);
-    EXPECT_EQ(H.AssocPartName, Rows[I].Name);
-    EXPECT_EQ(H.HoleType, Rows[I].Type);
-    EXPECT_EQ(H.HoleTypeName, Rows[I].TypeName);
-    EXPECT_EQ(H.Owner, Rows[I].Owner);
-  }
+  test::ExpectHoles(Holes, {{30, 450, 1500, ptPTH, apRefDes, "U1", htPin, "", owECAD},
+                            {30, 550, 1500, ptNPTH, apRefDes, "U1", htPin, "", owECAD},
+                            {20, 300, 300, ptPTH, apRefDes, "U6_A", htPin, "", owECAD},
+                            {125, 2900, 100, ptNPTH, apBoard, "", htMTG, "", owUnowned},
+                            {40, 2800, 100, ptPTH, apBoard, "", htOther, "OTHER", owUnowned},
+                            {12, 1000, 1000, ptPTH, apBoard, "", htVia, "", owECAD}});
 }
 
 TEST_F(HostExportTest, RoomsAndKeepOutsWithTheirLayers) {

@@ -48,6 +48,35 @@ inline const TQBTIDFPlacementItem* PlacementOf(const TQBTIDFFile& File, const st
   return nullptr;
 }
 
+// A drilled hole as a test expects it.
+struct TExpectedHole {
+  long double Diameter, X, Y;
+  TQBTIDFPlating Plating;
+  TQBTIDFAssocPart AssocPart;
+  const char* AssocPartName;
+  TQBTIDFHoleType HoleType;
+  const char* HoleTypeName;
+  TQBTIDFOwner Owner;
+};
+
+// The first holes of Holes, one a row of Rows.
+inline void ExpectHoles(const TQBTIDFDrilledHoles& Holes, const std::vector<TExpectedHole>& Rows) {
+  ASSERT_GE(Holes.Count(), static_cast<int>(Rows.size()));
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    SCOPED_TRACE(I);
+    const TQBTIDFDrilledHole& H = *Holes.Items(static_cast<int>(I));
+    EXPECT_EQ(H.Diameter, Rows[I].Diameter);
+    EXPECT_EQ(H.X, Rows[I].X);
+    EXPECT_EQ(H.Y, Rows[I].Y);
+    EXPECT_EQ(H.Plating, Rows[I].Plating);
+    EXPECT_EQ(H.AssocPart, Rows[I].AssocPart);
+    EXPECT_EQ(H.AssocPartName, Rows[I].AssocPartName);
+    EXPECT_EQ(H.HoleType, Rows[I].HoleType);
+    EXPECT_EQ(H.HoleTypeName, Rows[I].HoleTypeName);
+    EXPECT_EQ(H.Owner, Rows[I].Owner);
+  }
+}
+
 inline const TQBTIDFElectrComp* GeometryOf(const TQBTIDFFile& File, const std::string& Name) {
   const int32_t Index = File.LibraryFile.ElectrComps.IndexOfGeometry(Name);
   return Index < 0 ? nullptr : File.LibraryFile.ElectrComps.Items(Index);
