@@ -52,9 +52,11 @@ fuzz: deps
 	  -DQBT_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ -DQBT_SANITIZE=ON -DQBT_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target idf_reader_fuzz vpcb_reader_fuzz
 
-# Runs every seed and regression input once through the fuzz target.
+# Runs every seed and regression input once through the fuzz targets: the IDF readers, and the
+# host's board-document reader over the example board documents.
 fuzz-replay: fuzz
 	find $(wildcard $(FUZZ_SEEDS)) -type f -print0 | xargs -0 $(FUZZ_BUILD)/fuzz/idf_reader_fuzz
+	find examples -name '*.vpcb' -print0 | xargs -0 $(FUZZ_BUILD)/host/vpcb_reader_fuzz
 
 # Fuzzes for FUZZ_SECONDS (default 600) in $(FUZZ_BUILD)/corpus, seeded from FUZZ_SEEDS.
 FUZZ_SECONDS ?= 600
